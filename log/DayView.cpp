@@ -1,0 +1,77 @@
+#include "log/DayView.h"
+
+#include <exception>
+
+#include "log/IoError.h"
+#include "log/MonthTotal.h"
+
+namespace orvetto {
+namespace {
+
+constexpr std::int64_t kNoDay = -1;
+
+// Equal keys exactly when the date texts are equal: a value that names no day has the empty
+// date text, which only another such value shares.
+std::int64_t DayKey(TDateTime value) { return DayNumber(value).value_or(kNoDay); }
+
+struct DayRange {
+    std::int64_t first;
+    std::int64_t last;
+    bool Contains(std::int64_t day) const { return first <= day && day <= last; }
+};
+
+// The days whose month key equals the picked day's.
+DayRange MonthOf(std::int64_t day) {
+    if (day == kNoDay) {
+        return {kNoDay, kNoDay};
+    }
+    CivilDate date = CivilFromDayNumber(day);
+    std::int64_t first = DayNumberFromCivil({date.year, date.month, 1});
+    CivilDate next = date.month == 12 ? CivilDate{date.year + 1, 1, 1}
+                                      : CivilDate{date.year, date.month + 1, 1};
+    return {first, DayNumberFromCivil(next) - 1};
+}
+
+// Moves a waiting checkpoint; its failure must not keep the table from being rebuilt.
+std::exception_ptr TakeWaitingCheckpoint(SessionFiles& files) {
+    try {
+        files.TakeCheckpoint();
+    } catch (const IoError&) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void LoadDayTable(SessionFiles& files, bool takeCheckpoint, DayView& view) {
+    view.table.Reset();
+    std::exception_ptr takeFailure = takeCheckpoint ? TakeWaitingCheckpoint(files) : nullptr;
+
+    std::int64_t picked = DayKey(view.picked);
+    DayRange month = MonthOf(picked);
+    TDateTime dayTotal = 0;
+    MonthTotal monthTotal;
+    int nextRow = 1;
+    files.ForEachLogRecord([&](const TSessionRec& record) {
+        std::int64_t day = DayKey(record.Day);
+        if (!month.Contains(day)) {
+            return;
+        }
+        monthTotal.Add(record.Duration);
+        if (day == picked) {
+            view.table.SetRow(nextRow, {std::to_string(nextRow), TimeText(record.StartTime),
+                                        TimeText(record.EndTime), TimeText(record.Duration)});
+            ++nextRow;
+            view.table.AppendBlankRow();
+            dayTotal += record.Duration;
+        }
+    });
+    view.dayTotal = kDayTotalPrefix + TimeText(dayTotal);
+    view.monthTotal = kMonthTotalPrefix + monthTotal.Text();
+    if (takeFailure) {
+        std::rethrow_exception(takeFailure);
+    }
+}
+
+}  // namespace orvetto

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "log/DateTimeText.h"
+#include "log/DayTable.h"
+#include "log/SessionFiles.h"
+
+namespace orvetto {
+
+inline constexpr const char* kDayTotalPrefix = "Общее время за день:     ";
+inline constexpr const char* kMonthTotalPrefix = "Общее время за месяц:   ";
+
+// What the main window shows of the log: the picked day, its table and the two total lines.
+struct DayView {
+    TDateTime picked = 0;
+    DayTable table;
+    std::string dayTotal;
+    std::string monthTotal;
+};
+
+// Rebuilds the table and both totals of the picked day from the whole log. With takeCheckpoint
+// set, a waiting checkpoint is moved into the log first. When the log cannot be read, the table
+// keeps the rows built so far and the totals keep their text; a checkpoint that could not be
+// moved is reported after the table has been rebuilt.
+void LoadDayTable(SessionFiles& files, bool takeCheckpoint, DayView& view);
+
+}  // namespace orvetto

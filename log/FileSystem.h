@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orvetto {
+
+// An open file. Every failure raises IoError.
+class File {
+public:
+    virtual ~File() = default;
+    // Reads up to size bytes at offset; fewer only at the end of the file.
+    virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) = 0;
+    // Writes all size bytes at offset.
+    virtual void WriteAt(std::uint64_t offset, const void* data, std::size_t size) = 0;
+    virtual std::uint64_t Size() = 0;
+    virtual void Truncate(std::uint64_t size) = 0;
+    // Flushes the file's data to the disk.
+    virtual void Sync() = 0;
+};
+
+enum class OpenMode {
+    ReadOnly,
+    ReadWrite,        // the file must exist
+    CreateReadWrite,  // created when missing, kept otherwise
+    CreateTruncate,   // created when missing, emptied otherwise
+};
+
+// Every file operation of the program goes through this layer, so tests can make any step fail.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+    // Replaces `to` by `from` in one step.
+    virtual void Rename(const std::string& from, const std::string& to) = 0;
+    virtual void Remove(const std::string& path) = 0;
+    // Makes renames and removals inside the folder durable.
+    virtual void SyncDirectory(const std::string& directory) = 0;
+};
+
+// The machine's own files.
+FileSystem& SystemFileSystem();
+
+}  // namespace orvetto

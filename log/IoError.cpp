@@ -1,0 +1,41 @@
+#include "log/IoError.h"
+
+#include <cerrno>
+
+namespace orvetto {
+
+std::string IoErrorText(int errorNumber) {
+    switch (errorNumber) {
+        case kReadBeyondEnd:
+            return "Read beyond end of file";
+        case ENOENT:
+            return "File not found";
+        case ENOTDIR:
+            return "Path not found";
+        case EMFILE:
+        case ENFILE:
+            return "Too many open files";
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ETXTBSY:
+            return "File access denied";
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return "Disk full";
+        case ENAMETOOLONG:
+            return "Invalid filename";
+        case EBADF:
+            return "File not open";
+        default:
+            return "I/O error " + std::to_string(errorNumber);
+    }
+}
+
+IoError::IoError(int errorNumber, std::string path)
+    : std::runtime_error(IoErrorText(errorNumber)), errorNumber_(errorNumber),
+      path_(std::move(path)) {}
+
+}  // namespace orvetto

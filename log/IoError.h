@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace orvetto {
+
+// A failed file operation. Its text is the run time's English wording for the cause
+// ("File not found", "Disk full", "Read beyond end of file", ...), which the error box shows.
+class IoError : public std::runtime_error {
+public:
+    IoError(int errorNumber, std::string path);
+
+    int ErrorNumber() const { return errorNumber_; }
+    const std::string& Path() const { return path_; }
+
+private:
+    int errorNumber_;
+    std::string path_;
+};
+
+// Error number used for a file that holds fewer bytes than a whole record.
+inline constexpr int kReadBeyondEnd = -100;
+
+std::string IoErrorText(int errorNumber);
+
+}  // namespace orvetto

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "log/FileSystem.h"
+#include "log/SessionRec.h"
+
+namespace orvetto {
+
+// The three session files in the program's folder: the log `Data.data`, the checkpoint
+// `Process` of the running session and the staging file `DataCopy.data` of a rewrite.
+// Each operation opens, uses and closes its files; failures raise IoError.
+class SessionFiles {
+public:
+    SessionFiles(FileSystem& fileSystem, std::string directory);
+
+    const std::string& Directory() const { return directory_; }
+    std::string LogPath() const { return directory_ + "Data.data"; }
+    std::string CheckpointPath() const { return directory_ + "Process"; }
+    std::string StagingPath() const { return directory_ + "DataCopy.data"; }
+    std::string CheckpointTempPath() const { return directory_ + "Process.tmp"; }
+
+    // Calls visit for every whole record of the log, in file order. A missing log is created
+    // empty; a trailing partial record is not read.
+    template <typename Visitor>
+    void ForEachLogRecord(Visitor&& visit);
+
+    // Replaces the checkpoint with this record in one step (temporary file, then rename).
+    void WriteCheckpoint(const TSessionRec& record);
+
+    enum class TakeResult { NothingWaiting, Unreadable, Taken };
+    // Moves a waiting checkpoint into the log: the record is appended and flushed before
+    // `Process` goes, so a failure or a crash at any step neither loses nor doubles it.
+    // A missing, short or unreadable `Process` is left alone and reported only in the result.
+    TakeResult TakeCheckpoint();
+
+    // Rewrites the log keeping the records for which keep is true, in order: the staging file
+    // is written whole and flushed, then renamed over the log.
+    void RewriteLog(const std::function<bool(const TSessionRec&)>& keep);
+
+private:
+    std::unique_ptr<File> OpenLogForReading();
+    std::vector<std::uint8_t>& ChunkBuffer();
+
+    FileSystem& fileSystem_;
+    std::string directory_;
+    std::vector<std::uint8_t> chunk_;
+};
+
+template <typename Visitor>
+void SessionFiles::ForEachLogRecord(Visitor&& visit) {
+    std::unique_ptr<File> log = OpenLogForReading();
+    std::uint64_t end = log->Size() / kSessionRecSize * kSessionRecSize;
+    std::vector<std::uint8_t>& chunk = ChunkBuffer();
+    for (std::uint64_t offset = 0; offset < end;) {
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
+        std::size_t got = log->ReadAt(offset, chunk.data(), want) / kSessionRecSize * kSessionRecSize;
+        if (got == 0) {
+            break;
+        }
+        for (std::size_t i = 0; i < got; i += kSessionRecSize) {
+            visit(DecodeSessionRec(chunk.data() + i));
+        }
+        offset += got;
+    }
+}
+
+}  // namespace orvetto

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+class QWidget;
+
+namespace orvetto {
+
+// The error box's text: the exception's text, with a full stop appended when its last
+// character sorts after the full stop.
+std::string ErrorBoxText(const std::string& message);
+
+// Shows the application's error box (caption "Orvetto", error icon). Only one box is open at a
+// time: a failure that repeats while it is open, say on every tick, opens no second box.
+void ReportError(QWidget* parent, const std::string& message);
+
+// Runs one event handler; whatever it throws ends the handler and is shown as the error box.
+template <typename Handler>
+void RunHandler(QWidget* parent, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ReportError(parent, error.what());
+    }
+}
+
+}  // namespace orvetto
