@@ -15,10 +15,16 @@ namespace {
 
 constexpr qint64 kJulianDayOfDayZero = 2'415'019;  // 30.12.1899
 
-TDateTime FromQDate(QDate date) { return static_cast<double>(date.toJulianDay() - kJulianDayOfDayZero); }
-QDate ToQDate(TDateTime day) { return QDate::fromJulianDay(static_cast<qint64>(day) + kJulianDayOfDayZero); }
+TDateTime FromQDate(QDate date) {
+    return static_cast<double>(date.toJulianDay() - kJulianDayOfDayZero);
+}
+QDate ToQDate(TDateTime day) {
+    return QDate::fromJulianDay(static_cast<qint64>(day) + kJulianDayOfDayZero);
+}
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QFrame* LoweredPanel(QWidget* parent, const char* name, int height) {
     auto* panel = new QFrame(parent);
@@ -39,7 +45,9 @@ QLabel* PlacedLabel(QWidget* parent, const char* name, int left, int top) {
 
 TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
                std::unique_ptr<ConnectionProbe> probe, const Clock& clock)
-    : probe_(std::move(probe)), clock_(clock), files_(fileSystem, std::move(dataDirectory)),
+    : probe_(std::move(probe)),
+      clock_(clock),
+      files_(fileSystem, std::move(dataDirectory)),
       tracker_(*probe_, clock_, files_, view_) {
     setObjectName("Form2");
     setWindowTitle("Orvetto");

@@ -22,14 +22,14 @@ namespace orvetto {
 class TForm2 : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     TForm2(FileSystem& fileSystem, std::string dataDirectory,
            std::unique_ptr<ConnectionProbe> probe, const Clock& clock);
     ~TForm2() override;
 
     SessionTracker& Tracker() { return tracker_; }
 
-private:
+  private:
     void FormCreate();
     void MainTimerTimer();
     void DateTimeChange();

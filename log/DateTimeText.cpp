@@ -6,7 +6,7 @@
 namespace orvetto {
 namespace {
 
-constexpr std::int64_t kUnixEpochDay = 25'569;  // 01.01.1970 counted from 30.12.1899
+constexpr std::int64_t kUnixEpochDay = 25'569;             // 01.01.1970 counted from 30.12.1899
 constexpr double kLargestExact = 9'007'199'254'740'992.0;  // 2^53: no fraction beyond
 
 struct Split {
@@ -55,7 +55,9 @@ std::optional<std::int64_t> DayNumber(TDateTime value) {
     return day;
 }
 
-bool SameDay(TDateTime a, TDateTime b) { return DayNumber(a) == DayNumber(b); }
+bool SameDay(TDateTime a, TDateTime b) {
+    return DayNumber(a) == DayNumber(b);
+}
 
 // Civil calendar from a day count, after H. Hinnant's public-domain date algorithms.
 CivilDate CivilFromDayNumber(std::int64_t dayNumber) {
@@ -114,7 +116,9 @@ std::string TimeText(TimeParts parts) {
            ':' + TwoDigits(static_cast<unsigned>(parts.seconds));
 }
 
-std::string TimeText(TDateTime value) { return TimeText(TimeOfDayParts(value)); }
+std::string TimeText(TDateTime value) {
+    return TimeText(TimeOfDayParts(value));
+}
 
 TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds) {
     return ((hours * 3600 + minutes * 60 + seconds) * 1000.0 + milliseconds) / kMSecsPerDay;

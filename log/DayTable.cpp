@@ -2,7 +2,9 @@
 
 namespace orvetto {
 
-DayTable::DayTable() { Reset(); }
+DayTable::DayTable() {
+    Reset();
+}
 
 void DayTable::Reset() {
     rows_.assign(2, Row{});

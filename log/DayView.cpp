@@ -12,7 +12,9 @@ constexpr std::int64_t kNoDay = -1;
 
 // Equal keys exactly when the date texts are equal: a value that names no day has the empty
 // date text, which only another such value shares.
-std::int64_t DayKey(TDateTime value) { return DayNumber(value).value_or(kNoDay); }
+std::int64_t DayKey(TDateTime value) {
+    return DayNumber(value).value_or(kNoDay);
+}
 
 struct DayRange {
     std::int64_t first;
@@ -27,8 +29,8 @@ DayRange MonthOf(std::int64_t day) {
     }
     CivilDate date = CivilFromDayNumber(day);
     std::int64_t first = DayNumberFromCivil({date.year, date.month, 1});
-    CivilDate next = date.month == 12 ? CivilDate{date.year + 1, 1, 1}
-                                      : CivilDate{date.year, date.month + 1, 1};
+    CivilDate next =
+        date.month == 12 ? CivilDate{date.year + 1, 1, 1} : CivilDate{date.year, date.month + 1, 1};
     return {first, DayNumberFromCivil(next) - 1};
 }
 

@@ -35,7 +35,8 @@ std::string IoErrorText(int errorNumber) {
 }
 
 IoError::IoError(int errorNumber, std::string path)
-    : std::runtime_error(IoErrorText(errorNumber)), errorNumber_(errorNumber),
+    : std::runtime_error(IoErrorText(errorNumber)),
+      errorNumber_(errorNumber),
       path_(std::move(path)) {}
 
 }  // namespace orvetto

@@ -10,10 +10,12 @@
 namespace orvetto {
 namespace {
 
-[[noreturn]] void Fail(const std::string& path) { throw IoError(errno, path); }
+[[noreturn]] void Fail(const std::string& path) {
+    throw IoError(errno, path);
+}
 
 class PosixFile final : public File {
-public:
+  public:
     PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixFile() override { ::close(fd_); }
     PosixFile(const PosixFile&) = delete;
@@ -73,7 +75,7 @@ public:
         }
     }
 
-private:
+  private:
     int fd_;
     std::string path_;
 };
@@ -93,7 +95,7 @@ int OpenFlags(OpenMode mode) {
 }
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         int fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
         if (fd < 0) {

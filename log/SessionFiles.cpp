@@ -75,8 +75,9 @@ SessionFiles::TakeResult SessionFiles::TakeCheckpoint() {
     std::uint64_t end = log->Size() / kSessionRecSize * kSessionRecSize;
     // A fold cut short after the append leaves the record as the log's last one: take it once.
     SessionRecBytes last{};
-    bool alreadyLogged = end > 0 && log->ReadAt(end - kSessionRecSize, last.data(), last.size()) ==
-                                        last.size() && last == waiting;
+    bool alreadyLogged =
+        end > 0 && log->ReadAt(end - kSessionRecSize, last.data(), last.size()) == last.size() &&
+        last == waiting;
     if (!alreadyLogged) {
         try {
             log->WriteAt(end, waiting.data(), waiting.size());

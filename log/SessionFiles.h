@@ -15,7 +15,7 @@ namespace orvetto {
 // `Process` of the running session and the staging file `DataCopy.data` of a rewrite.
 // Each operation opens, uses and closes its files; failures raise IoError.
 class SessionFiles {
-public:
+  public:
     SessionFiles(FileSystem& fileSystem, std::string directory);
 
     const std::string& Directory() const { return directory_; }
@@ -42,7 +42,7 @@ public:
     // is written whole and flushed, then renamed over the log.
     void RewriteLog(const std::function<bool(const TSessionRec&)>& keep);
 
-private:
+  private:
     std::unique_ptr<File> OpenLogForReading();
     std::vector<std::uint8_t>& ChunkBuffer();
 
@@ -57,8 +57,10 @@ void SessionFiles::ForEachLogRecord(Visitor&& visit) {
     std::uint64_t end = log->Size() / kSessionRecSize * kSessionRecSize;
     std::vector<std::uint8_t>& chunk = ChunkBuffer();
     for (std::uint64_t offset = 0; offset < end;) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
-        std::size_t got = log->ReadAt(offset, chunk.data(), want) / kSessionRecSize * kSessionRecSize;
+        std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
+        std::size_t got =
+            log->ReadAt(offset, chunk.data(), want) / kSessionRecSize * kSessionRecSize;
         if (got == 0) {
             break;
         }

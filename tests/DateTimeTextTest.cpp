@@ -15,9 +15,14 @@ struct DateCase {
 
 TEST(DateText, ShowsTheCalendarDayAsDdMmYyyy) {
     const DateCase cases[] = {
-        {0.0, "30.12.1899"},       {1.0, "31.12.1899"},       {2.0, "01.01.1900"},
-        {37'991.0, "05.01.2004"},  {37'991.75, "05.01.2004"}, {36'585.0, "29.02.2000"},
-        {46'374.0, "18.12.2026"},  {2'958'465.0, "31.12.9999"},
+        {0.0, "30.12.1899"},
+        {1.0, "31.12.1899"},
+        {2.0, "01.01.1900"},
+        {37'991.0, "05.01.2004"},
+        {37'991.75, "05.01.2004"},
+        {36'585.0, "29.02.2000"},
+        {46'374.0, "18.12.2026"},
+        {2'958'465.0, "31.12.9999"},
         // brought to the nearest millisecond first, like the time text
         {37'991.999'999'999, "06.01.2004"},
     };
@@ -71,7 +76,7 @@ TEST(TimeText, RoundsToTheMillisecondThenDropsIt) {
         {EncodeTime(23, 59, 59, 999), "23:59:59"},
         {EncodeTime(1, 2, 3, 999) + 0.4 / kMSecsPerDay, "1:02:03"},
         {EncodeTime(1, 2, 3, 999) + 0.6 / kMSecsPerDay, "1:02:04"},
-        {0.999'999'999'99, "0:00:00"},  // rounds up to a whole day
+        {0.999'999'999'99, "0:00:00"},               // rounds up to a whole day
         {1.0 + EncodeTime(0, 10, 0, 0), "0:10:00"},  // only the fraction of the day shows
         {37 * kOneSecond, "0:00:37"},
     };

@@ -64,9 +64,9 @@ void SessionTracker::WriteProcessFile() {
     files_.WriteCheckpoint(currentSession_);
     checkpointIsOurs_ = true;
     if (PickedIsToday()) {
-        view_.table.SetRow(row, {std::to_string(row), TimeText(currentSession_.StartTime),
-                                 TimeText(currentSession_.EndTime),
-                                 TimeText(currentSession_.Duration)});
+        view_.table.SetRow(row,
+                           {std::to_string(row), TimeText(currentSession_.StartTime),
+                            TimeText(currentSession_.EndTime), TimeText(currentSession_.Duration)});
     }
 }
 

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "log/IoError.h"
+#include "log/SessionFiles.h"
+#include "support/FailingFileSystem.h"
+#include "support/LogFixtures.h"
+
+namespace orvetto {
+namespace {
+
+using test::Bytes;
+using test::Day;
+using test::Hms;
+using test::Records;
+using test::Session;
+
+const TSessionRec kFirst = Session(Day(2004, 1, 5), Hms(10, 0, 0), Hms(0, 40, 30));
+const TSessionRec kSecond = Session(Day(2004, 1, 5), Hms(12, 0, 0), Hms(0, 30, 45));
+const TSessionRec kWaiting = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(1, 0, 0));
+
+class SessionFilesTest : public ::testing::Test {
+  protected:
+    std::vector<TSessionRec> ReadAll() {
+        std::vector<TSessionRec> seen;
+        files.ForEachLogRecord([&](const TSessionRec& record) { seen.push_back(record); });
+        return seen;
+    }
+
+    test::TempDir dir;
+    SessionFiles files{SystemFileSystem(), dir.Dir()};
+};
+
+TEST_F(SessionFilesTest, MissingLogIsCreatedEmpty) {
+    EXPECT_TRUE(ReadAll().empty());
+    ASSERT_TRUE(dir.Exists("Data.data"));
+    EXPECT_TRUE(dir.Read("Data.data").empty());
+}
+
+TEST_F(SessionFilesTest, PartialTrailingRecordIsNotReadAndTheNextAppendOverwritesIt) {
+    std::vector<unsigned char> bytes = Bytes({kFirst, kSecond});
+    bytes.resize(70, 0xAB);
+    dir.Write("Data.data", bytes);
+    EXPECT_EQ(ReadAll(), (std::vector{kFirst, kSecond}));
+
+    files.WriteCheckpoint(kWaiting);
+    EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::Taken);
+    EXPECT_EQ(dir.Read("Data.data").size(), 96u);
+    EXPECT_EQ(ReadAll(), (std::vector{kFirst, kSecond, kWaiting}));
+}
+
+TEST_F(SessionFilesTest, CheckpointIsReplacedWholeAndTakenOnce) {
+    files.WriteCheckpoint(kFirst);
+    files.WriteCheckpoint(kWaiting);
+    EXPECT_EQ(Records(dir.Read("Process")), std::vector{kWaiting});
+    EXPECT_FALSE(dir.Exists("Process.tmp"));
+
+    EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::Taken);
+    EXPECT_FALSE(dir.Exists("Process"));
+    EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::NothingWaiting);
+    EXPECT_EQ(ReadAll(), std::vector{kWaiting});
+}
+
+TEST_F(SessionFilesTest, ShortCheckpointIsNeitherTakenNorDeleted) {
+    dir.Write("Data.data", Bytes({kFirst}));
+    for (std::size_t length : {0u, 1u, 31u}) {
+        std::vector<unsigned char> shortFile(length, 0x11);
+        dir.Write("Process", shortFile);
+        EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::Unreadable) << length;
+        EXPECT_EQ(dir.Read("Process"), shortFile);
+        EXPECT_EQ(ReadAll(), std::vector{kFirst});
+    }
+}
+
+TEST_F(SessionFilesTest, FoldCutShortAfterTheAppendIsNotDoubled) {
+    dir.Write("Data.data", Bytes({kFirst, kWaiting}));
+    dir.Write("Process", Bytes({kWaiting}));
+    EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::Taken);
+    EXPECT_EQ(ReadAll(), (std::vector{kFirst, kWaiting}));
+    EXPECT_FALSE(dir.Exists("Process"));
+}
+
+TEST_F(SessionFilesTest, ExistingLogThatCannotBeOpenedIsNeverEmptied) {
+    dir.Write("Data.data", Bytes({kFirst}));
+    test::FailingFileSystem failing;
+    failing.FailFrom(1, EACCES, false);
+    SessionFiles guarded(failing, dir.Dir());
+    EXPECT_THROW(guarded.ForEachLogRecord([](const TSessionRec&) {}), IoError);
+    EXPECT_EQ(ReadAll(), std::vector{kFirst});
+}
+
+TEST_F(SessionFilesTest, RewriteKeepsTheOrderAndRemovesEveryMatch) {
+    dir.Write("Data.data", Bytes({kFirst, kSecond, kFirst, kWaiting}));
+    files.RewriteLog([](const TSessionRec& record) { return !(record == kFirst); });
+    EXPECT_EQ(ReadAll(), (std::vector{kSecond, kWaiting}));
+    EXPECT_FALSE(dir.Exists("DataCopy.data"));
+}
+
+// Every save protocol, failed at each of its calls in turn: once, and from there on; as a full
+// disk and as a refused access. Whatever step fails, nothing stored is lost or doubled.
+struct Failure {
+    int errorNumber;
+    bool persistent;
+    const char* text;
+};
+const Failure kFailures[] = {
+    {ENOSPC, false, "Disk full"},
+    {ENOSPC, true, "Disk full"},
+    {EACCES, false, "File access denied"},
+    {EACCES, true, "File access denied"},
+};
+
+// A temporary file may outlive a failure that also keeps its removal from working, but never the
+// next operation that succeeds.
+void ExpectNoLeftovers(const test::TempDir& dir, const char* leftover) {
+    EXPECT_FALSE(dir.Exists(leftover)) << leftover;
+}
+
+template <typename Operation, typename Check>
+void FailEachCall(test::TempDir& dir, const char* leftover, Operation operation, Check check) {
+    for (const Failure& failure : kFailures) {
+        for (int call = 1;; ++call) {
+            test::FailingFileSystem failing;
+            failing.FailFrom(call, failure.errorNumber, failure.persistent);
+            SessionFiles faulty(failing, dir.Dir());
+            bool threw = false;
+            try {
+                operation(faulty);
+            } catch (const IoError& error) {
+                threw = true;
+                EXPECT_STREQ(error.what(), failure.text);
+            }
+            SCOPED_TRACE(::testing::Message() << failure.text << " at call " << call
+                                              << (failure.persistent ? " and after" : ""));
+            check(threw);
+            if (!failure.persistent) {
+                ExpectNoLeftovers(dir, leftover);
+            }
+            SessionFiles healthy(SystemFileSystem(), dir.Dir());
+            operation(healthy);
+            ExpectNoLeftovers(dir, leftover);
+            if (!failing.Failed()) {
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(SessionFilesTest, FailedCheckpointWriteKeepsTheFormerCheckpoint) {
+    FailEachCall(
+        dir, "Process.tmp",
+        [&](SessionFiles& faulty) {
+            dir.Write("Process", Bytes({kFirst}));
+            faulty.WriteCheckpoint(kWaiting);
+        },
+        [&](bool threw) {
+            EXPECT_EQ(Records(dir.Read("Process")), std::vector{threw ? kFirst : kWaiting});
+        });
+}
+
+TEST_F(SessionFilesTest, FailedTakeNeitherLosesNorDoublesTheCheckpoint) {
+    FailEachCall(
+        dir, "Process.tmp",
+        [&](SessionFiles& faulty) {
+            dir.Write("Data.data", Bytes({kFirst, kSecond}));
+            dir.Write("Process", Bytes({kWaiting}));
+            faulty.TakeCheckpoint();
+        },
+        [&](bool) {
+            std::vector<TSessionRec> log = ReadAll();
+            bool inLog = log.size() == 3;
+            ASSERT_EQ(log.size(), inLog ? 3u : 2u);
+            EXPECT_EQ(log[0], kFirst);
+            EXPECT_EQ(log[1], kSecond);
+            if (inLog) {
+                EXPECT_EQ(log[2], kWaiting);
+            } else {
+                EXPECT_EQ(Records(dir.Read("Process")), std::vector{kWaiting});
+            }
+            // Whatever is left over, the next take settles it without doubling.
+            files.TakeCheckpoint();
+            EXPECT_EQ(ReadAll(), (std::vector{kFirst, kSecond, kWaiting}));
+            EXPECT_FALSE(dir.Exists("Process"));
+        });
+}
+
+TEST_F(SessionFilesTest, FailedRewriteLeavesTheOldLogOrTheNewOne) {
+    const std::vector<TSessionRec> before{kFirst, kSecond, kWaiting};
+    const std::vector<TSessionRec> after{kSecond, kWaiting};
+    FailEachCall(
+        dir, "DataCopy.data",
+        [&](SessionFiles& faulty) {
+            dir.Write("Data.data", Bytes(before));
+            faulty.RewriteLog([](const TSessionRec& record) { return !(record == kFirst); });
+        },
+        [&](bool threw) {
+            std::vector<TSessionRec> log = ReadAll();
+            if (threw) {
+                EXPECT_TRUE(log == before || log == after);
+            } else {
+                EXPECT_EQ(log, after);
+            }
+        });
+}
+
+}  // namespace
+}  // namespace orvetto

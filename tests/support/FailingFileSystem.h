@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "log/FileSystem.h"
+#include "log/IoError.h"
+
+namespace orvetto::test {
+
+// The real file layer, with any one call (or every call from one on) made to fail with a chosen
+// error number. Calls are counted from 1 across all operations and open files.
+class FailingFileSystem final : public FileSystem {
+  public:
+    void FailFrom(int call, int errorNumber, bool everyLaterCallToo) {
+        failAt_ = call;
+        errorNumber_ = errorNumber;
+        persistent_ = everyLaterCallToo;
+    }
+    void Heal() { failAt_ = 0; }
+    int Calls() const { return calls_; }
+    bool Failed() const { return failed_; }
+
+    // Counts one call and throws when it is a failing one.
+    void Step(const std::string& path) {
+        ++calls_;
+        if (failAt_ > 0 && (calls_ == failAt_ || (persistent_ && calls_ > failAt_))) {
+            failed_ = true;
+            throw IoError(errorNumber_, path);
+        }
+    }
+
+    std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+    void Rename(const std::string& from, const std::string& to) override {
+        Step(to);
+        SystemFileSystem().Rename(from, to);
+    }
+    void Remove(const std::string& path) override {
+        Step(path);
+        SystemFileSystem().Remove(path);
+    }
+    void SyncDirectory(const std::string& directory) override {
+        Step(directory);
+        SystemFileSystem().SyncDirectory(directory);
+    }
+
+  private:
+    int calls_ = 0;
+    int failAt_ = 0;
+    int errorNumber_ = EIO;
+    bool persistent_ = false;
+    bool failed_ = false;
+};
+
+class FailingFile final : public File {
+  public:
+    FailingFile(FailingFileSystem& owner, std::unique_ptr<File> file, std::string path)
+        : owner_(owner), file_(std::move(file)), path_(std::move(path)) {}
+
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+        owner_.Step(path_);
+        return file_->ReadAt(offset, buffer, size);
+    }
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+        owner_.Step(path_);
+        file_->WriteAt(offset, data, size);
+    }
+    std::uint64_t Size() override {
+        owner_.Step(path_);
+        return file_->Size();
+    }
+    void Truncate(std::uint64_t size) override {
+        owner_.Step(path_);
+        file_->Truncate(size);
+    }
+    void Sync() override {
+        owner_.Step(path_);
+        file_->Sync();
+    }
+
+  private:
+    FailingFileSystem& owner_;
+    std::unique_ptr<File> file_;
+    std::string path_;
+};
+
+inline std::unique_ptr<File> FailingFileSystem::Open(const std::string& path, OpenMode mode) {
+    Step(path);
+    return std::make_unique<FailingFile>(*this, SystemFileSystem().Open(path, mode), path);
+}
+
+}  // namespace orvetto::test
