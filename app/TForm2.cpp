@@ -1,14 +1,25 @@
 #include "app/TForm2.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDateEdit>
-#include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 
+#include "ui/BevelPanel.h"
 #include "ui/ErrorReport.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ScrollCaption.h"
+
+// The icons and pictures live in the forms library, whose resources are not registered by
+// themselves.
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 namespace orvetto {
 namespace {
@@ -26,104 +37,141 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QFrame* LoweredPanel(QWidget* parent, const char* name, int height) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setFixedHeight(height);
-    return panel;
-}
-
-QLabel* PlacedLabel(QWidget* parent, const char* name, int left, int top) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->move(left, top);
-    return label;
-}
+const char* const kQuitQuestion =
+    "Если закрыть Orvetto, то он не сможет следить за подключением к интернету.\n"
+    "Вы действительно хотите закрыть Orvetto?";
 
 }  // namespace
 
 TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
                std::unique_ptr<ConnectionProbe> probe, const Clock& clock)
-    : probe_(std::move(probe)),
+    : ChromeWindow("Form2", {267, 372}, "", 253),
+      probe_(std::move(probe)),
       clock_(clock),
       files_(fileSystem, std::move(dataDirectory)),
       tracker_(*probe_, clock_, files_, view_) {
-    setObjectName("Form2");
+    InitResources();
     setWindowTitle("Orvetto");
+    setWindowIcon(QIcon(":/orvetto.xpm"));
     BuildControls();
     FormCreate();
 }
 
 TForm2::~TForm2() = default;
 
-void TForm2::BuildControls() {
-    setFixedSize(267, 372);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    Panel1 = LoweredPanel(this, "Panel1", 30);
-    PlacedLabel(Panel1, "Label5", 2, 7)->setText("  Выберите число:");
-    DateTime = new QDateEdit(Panel1);
-    DateTime->setObjectName("DateTime");
-    DateTime->setGeometry(112, 3, 150, 21);
-    DateTime->setCalendarPopup(true);
-    DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    DateTime->setDisplayFormat("d MMMM yyyy 'г.'");
-    DateTime->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
-    layout->addWidget(Panel1);
-
-    Table = new QTableWidget(this);
-    Table->setObjectName("Table");
-    Table->setColumnCount(DayTable::kColumns);
-    Table->horizontalHeader()->hide();
-    Table->verticalHeader()->hide();
-    Table->verticalHeader()->setDefaultSectionSize(15);
-    Table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Table->setFrameShape(QFrame::NoFrame);
-    const int widths[DayTable::kColumns] = {38, 75, 77, 74};
-    for (int column = 0; column < DayTable::kColumns; ++column) {
-        Table->setColumnWidth(column, widths[column]);
-    }
-    layout->addWidget(Table, 1);
-
-    Result = LoweredPanel(this, "Result", 33);
-    Label1 = PlacedLabel(Result, "Label1", 8, 1);
-    Label4 = PlacedLabel(Result, "Label4", 8, 17);
-    layout->addWidget(Result);
-
-    StatusBar = new QLabel(this);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusBar->setFixedHeight(17);
-    layout->addWidget(StatusBar);
-
-    MainTimer = new QTimer(this);
-    MainTimer->setObjectName("MainTimer");
-    MainTimer->setInterval(500);
-    connect(MainTimer, &QTimer::timeout, this, &TForm2::MainTimerTimer);
-    connect(DateTime, &QDateEdit::dateChanged, this, &TForm2::DateTimeChange);
+void TForm2::SetDialogs(ChromeWindow* form1, ChromeWindow* form3) {
+    form1_ = form1;
+    form3_ = form3;
 }
 
 void TForm2::FormCreate() {
     view_.picked = clock_.Today();
+    DateTime->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
     {
         QSignalBlocker quiet(DateTime);
         DateTime->setDate(ToQDate(view_.picked));
     }
     RunHandler(this, [this] { tracker_.LoadDayTable(); });
     ShowDayView();
+    BuildTray();
     MainTimer->start();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    ChromeWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+void TForm2::FormShow() {
+    ApplyOptions();
+}
+
+void TForm2::ApplyOptions() {
+    tracker_.SetSaveInterval(options_.SaveInterval);
+    StatusBar->setVisible(options_.ShowStatusBar);
+    ArrangeBottomPanels();
+    if (options_.MovingCaption) {
+        scrollText_ = kScrollTextStart;
+        Timer1->start();
+    } else {
+        Timer1->stop();
+        Caption()->setText(kFixedCaption);
+    }
+}
+
+void TForm2::paintEvent(QPaintEvent* event) {
+    ChromeWindow::paintEvent(event);
+    FormPaint();
+}
+
+// The first paint hides the window into the tray unless it is to stay shown at start. The hide
+// waits for the paint to end.
+void TForm2::FormPaint() {
+    if (!firstPaintDone_ && !options_.ShowOnStart) {
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
+    firstPaintDone_ = true;
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool TForm2::FormClose() {
+    if (options_.ConfirmActions && !Boxes().Confirm(this, kQuitQuestion)) {
+        return false;
+    }
+    trayIcon_->hide();
+    return true;
+}
+
+void TForm2::ZakrAction() {
+    hide();
+}
+
+void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        N21Click();
+    } else if (reason == QSystemTrayIcon::Context) {
+        const QPoint at = QCursor::pos();
+        activateWindow();
+        if (form1_ != nullptr) {
+            form1_->close();
+        }
+        PopupMenu1->popup(at);
+    }
+}
+
+void TForm2::N21Click() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+    for (ChromeWindow* dialog : {form1_, form3_}) {
+        if (dialog != nullptr) {
+            dialog->close();
+        }
+    }
 }
 
 void TForm2::MainTimerTimer() {
     RunHandler(this, [this] { tracker_.MainTimerTimer(); });
     ShowDayView();
+}
+
+void TForm2::Timer1Timer() {
+    Caption()->setText(QString::fromStdU32String(MovingCaption(scrollText_)));
+    AdvanceScrollText(scrollText_);
 }
 
 void TForm2::DateTimeChange() {

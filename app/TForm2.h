@@ -1,25 +1,31 @@
 #pragma once
 
-#include <QWidget>
+#include <QSystemTrayIcon>
 #include <memory>
 #include <string>
 
 #include "log/DayView.h"
 #include "log/SessionFiles.h"
+#include "options/TOption.h"
 #include "tracking/ConnectionProbe.h"
 #include "tracking/SessionTracker.h"
+#include "ui/ChromeWindow.h"
 
+class QAction;
 class QDateEdit;
+class QFrame;
 class QLabel;
+class QMenu;
 class QTableWidget;
 class QTimer;
-class QFrame;
 
 namespace orvetto {
 
-// The main window: the picked day's table of sessions with the day and month totals, the
-// status line, and the timer that drives the tracker.
-class TForm2 : public QWidget {
+class ButtonPanel;
+
+// The main window: the picked day's sessions with the day and month totals, the status line,
+// the tray icon with its menu, and the timers that drive the tracker and the moving caption.
+class TForm2 : public ChromeWindow {
     Q_OBJECT
 
   public:
@@ -27,22 +33,49 @@ class TForm2 : public QWidget {
            std::unique_ptr<ConnectionProbe> probe, const Clock& clock);
     ~TForm2() override;
 
+    // The settings dialog and the About box, which exist only after this window.
+    void SetDialogs(ChromeWindow* form1, ChromeWindow* form3);
+
     SessionTracker& Tracker() { return tracker_; }
+    TOption& Options() { return options_; }
+    QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
+    void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
+
+  protected:
+    void ZakrAction() override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
-    void FormCreate();
-    void MainTimerTimer();
-    void DateTimeChange();
-    void ShowDayView();
     void BuildControls();
+    void BuildTray();
+    void FormCreate();
+    void FormShow();
+    void FormPaint();
+    bool FormClose();
+    void ApplyOptions();
+    void ArrangeBottomPanels();
+    void MainTimerTimer();
+    void Timer1Timer();
+    void DateTimeChange();
+    void N21Click();
+    void ShowDayView();
 
     std::unique_ptr<ConnectionProbe> probe_;
     const Clock& clock_;
     SessionFiles files_;
     DayView view_;
     SessionTracker tracker_;
+    TOption options_;
     unsigned shownRevision_ = 0;
+    bool firstPaintDone_ = false;
+    std::u32string scrollText_;
+    ChromeWindow* form1_ = nullptr;
+    ChromeWindow* form3_ = nullptr;
 
+    ButtonPanel* Svernut = nullptr;
+    QFrame* SisMenu = nullptr;
     QFrame* Panel1 = nullptr;
     QDateEdit* DateTime = nullptr;
     QTableWidget* Table = nullptr;
@@ -51,6 +84,9 @@ class TForm2 : public QWidget {
     QLabel* Label4 = nullptr;
     QLabel* StatusBar = nullptr;
     QTimer* MainTimer = nullptr;
+    QTimer* Timer1 = nullptr;
+    QSystemTrayIcon* trayIcon_ = nullptr;
+    QMenu* PopupMenu1 = nullptr;
 };
 
 }  // namespace orvetto

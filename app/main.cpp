@@ -1,17 +1,37 @@
 #include <QApplication>
 
+#include "app/InstanceGuard.h"
 #include "app/TForm2.h"
 #include "log/FileSystem.h"
+#include "options/TForm1.h"
 #include "tracking/Clock.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TForm3.h"
+
+namespace {
+
+const char* const kAlreadyRunning =
+    "Orvetto уже запущен! Активизируйте его двойным щелчком по его иконке в System Tray (в "
+    "правом нижнем углу экрана).";
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    std::unique_ptr<orvetto::InstanceGuard> guard = orvetto::AcquireInstanceGuard();
+    if (!guard) {
+        orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
+        return 0;
+    }
     QApplication::setApplicationName("Orvetto");
-    QApplication::setApplicationDisplayName("Orvetto");
+    QApplication::setQuitOnLastWindowClosed(false);
 
     std::string directory = QCoreApplication::applicationDirPath().toStdString() + '/';
     orvetto::TForm2 form2(orvetto::SystemFileSystem(), directory,
                           orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock());
+    orvetto::TForm1 form1;
+    orvetto::TForm3 form3;
+    form2.SetDialogs(&form1, &form3);
     form2.show();
     return QApplication::exec();
 }

@@ -3,8 +3,8 @@
 # As root it installs what is missing; otherwise it prints the exact command to run.
 set -eu
 
-build_packages="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev libbenchmark-dev"
-test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps iproute2 util-linux fonts-dejavu-core"
+build_packages="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev"
+test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick iproute2 util-linux fonts-dejavu-core"
 
 packages=$build_packages
 [ "${1:-}" = "test" ] && packages="$build_packages $test_packages"

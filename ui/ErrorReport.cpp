@@ -1,6 +1,8 @@
 #include "ui/ErrorReport.h"
 
-#include <QMessageBox>
+#include <QString>
+
+#include "ui/MessageBoxes.h"
 
 namespace orvetto {
 
@@ -11,15 +13,22 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
+namespace {
+bool boxOpen = false;
+int notShown = 0;
+}  // namespace
+
+int ErrorsNotShown() {
+    return notShown;
+}
+
 void ReportError(QWidget* parent, const std::string& message) {
-    static bool boxOpen = false;
     if (boxOpen) {
+        ++notShown;
         return;
     }
     boxOpen = true;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvetto"),
-                    QString::fromStdString(ErrorBoxText(message)), QMessageBox::Ok, parent);
-    box.exec();
+    Boxes().Error(parent, QString::fromStdString(ErrorBoxText(message)));
     boxOpen = false;
 }
 

@@ -14,6 +14,8 @@ std::string ErrorBoxText(const std::string& message);
 // Shows the application's error box (caption "Orvetto", error icon). Only one box is open at a
 // time: a failure that repeats while it is open, say on every tick, opens no second box.
 void ReportError(QWidget* parent, const std::string& message);
+// How many failures came while a box was already open and so were not shown.
+int ErrorsNotShown();
 
 // Runs one event handler; whatever it throws ends the handler and is shown as the error box.
 template <typename Handler>

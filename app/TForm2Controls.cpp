@@ -1,0 +1,152 @@
+#include <QAction>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "app/TForm2.h"
+#include "ui/BevelPanel.h"
+
+namespace orvetto {
+namespace {
+
+constexpr int kClientWidth = 267;
+constexpr int kClientHeight = 372;
+constexpr int kSisMenuTop = 16;
+constexpr int kPanel1Top = 35;
+constexpr int kTableTop = 65;
+constexpr int kResultHeight = 33;
+constexpr int kStatusBarHeight = 17;
+
+QFrame* LoweredPanel(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel* PlacedLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(at);
+    return label;
+}
+
+QTimer* HalfSecondTimer(QObject* parent, const char* name) {
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(500);
+    return timer;
+}
+
+void BuildMenuTitles(QFrame* sisMenu) {
+    struct Title {
+        const char* name;
+        const char* text;
+        QRect geometry;
+    };
+    const Title titles[] = {{"MFile", "Файл", {4, 1, 41, 17}},
+                            {"MEdit", "Правка", {45, 1, 52, 17}},
+                            {"MInform", "Справка", {97, 1, 61, 17}}};
+    for (const Title& title : titles) {
+        auto* panel = new BevelPanel(title.text, sisMenu, title.name);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setGeometry(title.geometry);
+    }
+}
+
+void ShapeTable(QTableWidget* table) {
+    table->setObjectName("Table");
+    table->setColumnCount(DayTable::kColumns);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(15);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setFrameShape(QFrame::NoFrame);
+    const int widths[DayTable::kColumns] = {38, 75, 77, 74};
+    for (int column = 0; column < DayTable::kColumns; ++column) {
+        table->setColumnWidth(column, widths[column]);
+    }
+}
+
+}  // namespace
+
+void TForm2::BuildControls() {
+    QWidget* client = Client();
+    Svernut = new ButtonPanel("-", client, "Svernut");
+    Svernut->setGeometry(238, 2, 12, 12);
+    Svernut->setFont(CloseButton()->font());
+    Svernut->setToolTip("Свернуть");
+    CloseButton()->setToolTip("Закрыть");
+
+    SisMenu = new QFrame(client);
+    SisMenu->setObjectName("SisMenu");
+    SisMenu->setGeometry(0, kSisMenuTop, kClientWidth, 19);
+    BuildMenuTitles(SisMenu);
+
+    Panel1 = LoweredPanel(client, "Panel1", {0, kPanel1Top, kClientWidth, 30});
+    PlacedLabel(Panel1, "Label5", "  Выберите число:", {2, 7});
+    DateTime = new QDateEdit(Panel1);
+    DateTime->setObjectName("DateTime");
+    DateTime->setGeometry(112, 3, 150, 21);
+    DateTime->setCalendarPopup(true);
+    DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    DateTime->setDisplayFormat("d MMMM yyyy 'г.'");
+
+    Table = new QTableWidget(client);
+    ShapeTable(Table);
+
+    Result = LoweredPanel(client, "Result", {0, 0, kClientWidth, kResultHeight});
+    Label1 = PlacedLabel(Result, "Label1", "", {8, 1});
+    Label4 = PlacedLabel(Result, "Label4", "", {8, 17});
+
+    StatusBar = new QLabel(client);
+    StatusBar->setObjectName("StatusBar");
+    StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusBar->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+    ArrangeBottomPanels();
+
+    MainTimer = HalfSecondTimer(this, "MainTimer");
+    Timer1 = HalfSecondTimer(this, "Timer1");
+    connect(MainTimer, &QTimer::timeout, this, &TForm2::MainTimerTimer);
+    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    connect(DateTime, &QDateEdit::dateChanged, this, &TForm2::DateTimeChange);
+    connect(Svernut, &ButtonPanel::released, this, &QWidget::showMinimized);
+}
+
+// The status bar lies along the bottom edge with the totals directly above it; without it the
+// totals take the bottom edge and the table grows.
+void TForm2::ArrangeBottomPanels() {
+    const int resultTop =
+        kClientHeight - kResultHeight - (StatusBar->isVisibleTo(this) ? kStatusBarHeight : 0);
+    Result->move(0, resultTop);
+    Table->setGeometry(0, kTableTop, kClientWidth, resultTop - kTableTop);
+}
+
+void TForm2::BuildTray() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    QAction* n21 = PopupMenu1->addAction("Открыть Orvetto");
+    n21->setObjectName("N21");
+    PopupMenu1->setDefaultAction(n21);
+    PopupMenu1->addAction("Справка")->setObjectName("N9");
+    QAction* n31 = PopupMenu1->addAction("Выход");
+    n31->setObjectName("N31");
+    connect(n21, &QAction::triggered, this, &TForm2::N21Click);
+    connect(n31, &QAction::triggered, this, &QWidget::close);
+
+    trayIcon_ = new QSystemTrayIcon(QIcon(":/orvetto.xpm"), this);
+    trayIcon_->setObjectName("TrayIcon");
+    trayIcon_->setToolTip("Orvetto");
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::WMTrayIcon);
+    trayIcon_->show();
+}
+
+}  // namespace orvetto

@@ -1,0 +1,80 @@
+#include "ui/ChromeWindow.h"
+
+#include <QEventLoop>
+#include <QHideEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "ui/BevelPanel.h"
+#include "ui/DragZone.h"
+#include "ui/Fonts.h"
+
+namespace orvetto {
+
+ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& caption, int zakrLeft)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(name);
+    setFont(FormFont(11));
+    setFixedSize(clientSize + QSize(2 * kBorder, 2 * kBorder));
+    client_ = new QWidget(this);
+    client_->setObjectName("Client");
+    client_->setGeometry(QRect(QPoint(kBorder, kBorder), clientSize));
+
+    capt_ = new QLabel(caption, client_);
+    capt_->setObjectName("Capt");
+    capt_->setGeometry(0, 0, clientSize.width(), kCaptionHeight);
+    capt_->setFont(FormFont(13));
+    capt_->setAutoFillBackground(true);
+    capt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    zakr_ = new ButtonPanel("x", client_, "Zakr");
+    zakr_->setGeometry(zakrLeft, 2, 12, 12);
+    zakr_->setFont(FormFont(13));
+    connect(zakr_, &ButtonPanel::released, this, [this] { ZakrAction(); });
+}
+
+void ChromeWindow::ZakrAction() {
+    close();
+}
+
+void ChromeWindow::ShowModal() {
+    if (isVisible()) {
+        return;
+    }
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    connect(this, &ChromeWindow::hidden, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible()) {
+        loop.exec();
+    }
+}
+
+void ChromeWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous()) {
+        emit hidden();
+    }
+}
+
+void ChromeWindow::mousePressEvent(QMouseEvent* event) {
+    const int pointerY = event->globalPosition().toPoint().y();
+    if (event->button() == Qt::LeftButton && windowHandle() != nullptr &&
+        InDragZone(pointerY, frameGeometry().top(), kCaptionHeight)) {
+        emit moveStarted();
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ChromeWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace orvetto

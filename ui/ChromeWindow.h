@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace orvetto {
+
+class ButtonPanel;
+
+// A window that draws its own frame: no system title bar, a thin fixed border, the caption
+// strip `Capt` that drags the window, and the close panel `Zakr` at the strip's right end.
+class ChromeWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kBorder = 1;
+    static constexpr int kCaptionHeight = 16;
+
+    ChromeWindow(const char* name, QSize clientSize, const QString& caption, int zakrLeft);
+
+    // The area inside the border, where every control of the window lives.
+    QWidget* Client() const { return client_; }
+    QLabel* Caption() const { return capt_; }
+    ButtonPanel* CloseButton() const { return zakr_; }
+
+    // Shows the window modally and returns once it has been hidden or closed.
+    void ShowModal();
+
+  signals:
+    // A press in the caption strip's drag zone has handed the window to the window manager.
+    void moveStarted();
+    void hidden();
+
+  protected:
+    // What the close panel does; closes the window unless a window says otherwise.
+    virtual void ZakrAction();
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    QWidget* client_;
+    QLabel* capt_;
+    ButtonPanel* zakr_;
+};
+
+}  // namespace orvetto
