@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/PresetBoxes.h"
+#include "ui/BevelPanel.h"
+#include "ui/ChromeWindow.h"
+#include "ui/ErrorReport.h"
+#include "ui/ScrollCaption.h"
+
+namespace orvetto {
+namespace {
+
+TEST(MovingCaption, RunsTheTextAfterItsFirstCharacterInACycle) {
+    struct Case {
+        std::u32string start;
+        std::vector<std::u32string> captions;
+    };
+    const Case cases[] = {
+        {U"abcd", {U"   abcd", U"   bcdb", U"   cdbc", U"   dbcd", U"   bcdb"}},
+        {U"", {U"   ", U"   "}},
+        {U"z", {U"   z", U"   z", U"   z"}},
+        {U"abcdefghijklmnopqrst",
+         {U"   abcdefghijklmnopqrst", U"   bcdefghijklmnopqrstb", U"   cdefghijklmnopqrstbc"}},
+        {U"abcdefghijklmnopqrstuv", {U"   abcdefghijklmnopqrst", U"   bcdefghijklmnopqrstu"}},
+    };
+    for (const Case& c : cases) {
+        std::u32string text = c.start;
+        for (const std::u32string& expected : c.captions) {
+            EXPECT_EQ(MovingCaption(text), expected);
+            AdvanceScrollText(text);
+        }
+    }
+}
+
+TEST(ErrorBoxText, AddsAFullStopAfterCharactersThatSortAfterIt) {
+    EXPECT_EQ(ErrorBoxText("Disk full"), "Disk full.");
+    EXPECT_EQ(ErrorBoxText("I/O error 5"), "I/O error 5.");
+    EXPECT_EQ(ErrorBoxText("Нет места"), "Нет места.");
+    EXPECT_EQ(ErrorBoxText("Done."), "Done.");
+    EXPECT_EQ(ErrorBoxText("Why!"), "Why!");
+    EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+TEST(ErrorReport, KeepsOneBoxOpenAtATime) {
+    test::PresetBoxes boxes;
+    const int before = ErrorsNotShown();
+    boxes.whileOpen = [] {
+        ReportError(nullptr, "Disk full");  // the next tick fails while the box is open
+        ReportError(nullptr, "Disk full");
+    };
+    ReportError(nullptr, "Disk full");
+    EXPECT_EQ(boxes.errors, std::vector<QString>{"Disk full."});
+    EXPECT_EQ(ErrorsNotShown() - before, 2);
+
+    boxes.whileOpen = nullptr;
+    ReportError(nullptr, "File not found");  // after it closed, the next failure shows again
+    EXPECT_EQ(boxes.errors.back(), "File not found.");
+}
+
+class ChromeTest : public ::testing::Test {
+  protected:
+    ChromeTest() {
+        window.move(40, 30);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    ChromeWindow window{"Window", {200, 100}, "   Caption", 186};
+};
+
+TEST_F(ChromeTest, DragZoneEndsSixteenPixelsBelowTheOuterTopEdge) {
+    QSignalSpy moves(&window, &ChromeWindow::moveStarted);
+    for (int x : {0, 100, 201}) {
+        QTest::mousePress(&window, Qt::LeftButton, {}, {x, 16});
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, {x, 16});
+    }
+    EXPECT_EQ(moves.count(), 3);
+    QTest::mousePress(&window, Qt::LeftButton, {}, {100, 17});
+    QTest::mousePress(&window, Qt::RightButton, {}, {100, 5});
+    EXPECT_EQ(moves.count(), 3);
+}
+
+TEST_F(ChromeTest, CloseButtonActsOnTheLeftReleaseOnly) {
+    ButtonPanel* zakr = window.CloseButton();
+    EXPECT_EQ(zakr->BevelState(), Bevel::Raised);
+    for (Qt::MouseButton other : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mousePress(zakr, other, {}, {5, 5});
+        EXPECT_EQ(zakr->BevelState(), Bevel::Raised);
+        QTest::mouseRelease(zakr, other, {}, {5, 5});
+        EXPECT_TRUE(window.isVisible());
+    }
+    QTest::mousePress(zakr, Qt::LeftButton, {}, {5, 5});
+    EXPECT_EQ(zakr->BevelState(), Bevel::Lowered);
+    EXPECT_TRUE(window.isVisible());
+    QTest::mouseRelease(zakr, Qt::LeftButton, {}, {-60, 80});  // released far off the panel
+    EXPECT_EQ(zakr->BevelState(), Bevel::Raised);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ChromeTest, HasNoSystemTitleBarAndKeepsItsClientSize) {
+    EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(window.Client()->size(), QSize(200, 100));
+    EXPECT_EQ(window.Caption()->geometry(), QRect(0, 0, 200, 16));
+    EXPECT_EQ(window.CloseButton()->geometry(), QRect(186, 2, 12, 12));
+}
+
+}  // namespace
+}  // namespace orvetto
