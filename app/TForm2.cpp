@@ -10,10 +10,13 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "options/TForm1.h"
 #include "ui/BevelPanel.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBoxes.h"
+#include "ui/SchemePaint.h"
 #include "ui/ScrollCaption.h"
+#include "ui/TForm3.h"
 
 // The icons and pictures live in the forms library, whose resources are not registered by
 // themselves.
@@ -48,8 +51,10 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
     : ChromeWindow("Form2", {267, 372}, "", 253),
       probe_(std::move(probe)),
       clock_(clock),
-      files_(fileSystem, std::move(dataDirectory)),
-      tracker_(*probe_, clock_, files_, view_) {
+      files_(fileSystem, dataDirectory),
+      tracker_(*probe_, clock_, files_, view_),
+      options_(fileSystem, dataDirectory),
+      autostart_(MakeSystemAutostart(fileSystem)) {
     InitResources();
     setWindowTitle("Orvetto");
     setWindowIcon(QIcon(":/orvetto.xpm"));
@@ -59,12 +64,13 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
 
 TForm2::~TForm2() = default;
 
-void TForm2::SetDialogs(ChromeWindow* form1, ChromeWindow* form3) {
+void TForm2::SetDialogs(TForm1* form1, TForm3* form3) {
     form1_ = form1;
     form3_ = form3;
 }
 
 void TForm2::FormCreate() {
+    PaintScheme(kBrickScheme);
     view_.picked = clock_.Today();
     DateTime->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
     {
@@ -99,6 +105,11 @@ void TForm2::ApplyOptions() {
         Timer1->stop();
         Caption()->setText(kFixedCaption);
     }
+}
+
+void TForm2::SaveOptions(const DialogValues& values) {
+    options_.SaveOptions(values);
+    ApplyOptions();
 }
 
 void TForm2::paintEvent(QPaintEvent* event) {
@@ -157,7 +168,7 @@ void TForm2::N21Click() {
     }
     raise();
     activateWindow();
-    for (ChromeWindow* dialog : {form1_, form3_}) {
+    for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_, form3_}) {
         if (dialog != nullptr) {
             dialog->close();
         }
@@ -202,6 +213,9 @@ void TForm2::ShowDayView() {
                 item->setText(text);
             }
         }
+    }
+    for (int column = 0; column < DayTable::kColumns; ++column) {
+        Table->item(0, column)->setBackground(headerColour_);
     }
 }
 

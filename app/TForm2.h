@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QSystemTrayIcon>
 #include <memory>
 #include <string>
 
 #include "log/DayView.h"
 #include "log/SessionFiles.h"
+#include "options/Autostart.h"
+#include "options/OptionsHost.h"
 #include "options/TOption.h"
 #include "tracking/ConnectionProbe.h"
 #include "tracking/SessionTracker.h"
@@ -22,10 +25,12 @@ class QTimer;
 namespace orvetto {
 
 class ButtonPanel;
+class TForm1;
+class TForm3;
 
 // The main window: the picked day's sessions with the day and month totals, the status line,
 // the tray icon with its menu, and the timers that drive the tracker and the moving caption.
-class TForm2 : public ChromeWindow {
+class TForm2 : public ChromeWindow, public OptionsHost {
     Q_OBJECT
 
   public:
@@ -34,7 +39,11 @@ class TForm2 : public ChromeWindow {
     ~TForm2() override;
 
     // The settings dialog and the About box, which exist only after this window.
-    void SetDialogs(ChromeWindow* form1, ChromeWindow* form3);
+    void SetDialogs(TForm1* form1, TForm3* form3);
+
+    // Reads the settings and the scheme again and makes them take effect everywhere.
+    void ApplyOptions() override;
+    void SaveOptions(const DialogValues& values) override;
 
     SessionTracker& Tracker() { return tracker_; }
     TOption& Options() { return options_; }
@@ -54,7 +63,7 @@ class TForm2 : public ChromeWindow {
     void FormShow();
     void FormPaint();
     bool FormClose();
-    void ApplyOptions();
+    void PaintScheme(const TSchemeRec& scheme);
     void ArrangeBottomPanels();
     void MainTimerTimer();
     void Timer1Timer();
@@ -68,11 +77,13 @@ class TForm2 : public ChromeWindow {
     DayView view_;
     SessionTracker tracker_;
     TOption options_;
+    std::unique_ptr<Autostart> autostart_;
     unsigned shownRevision_ = 0;
+    QColor headerColour_;
     bool firstPaintDone_ = false;
     std::u32string scrollText_;
-    ChromeWindow* form1_ = nullptr;
-    ChromeWindow* form3_ = nullptr;
+    TForm1* form1_ = nullptr;
+    TForm3* form3_ = nullptr;
 
     ButtonPanel* Svernut = nullptr;
     QFrame* SisMenu = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/TForm2.h"
 #include "ui/BevelPanel.h"
+#include "ui/SchemePaint.h"
 
 namespace orvetto {
 namespace {
@@ -92,6 +93,7 @@ void TForm2::BuildControls() {
     BuildMenuTitles(SisMenu);
 
     Panel1 = LoweredPanel(client, "Panel1", {0, kPanel1Top, kClientWidth, 30});
+    Panel1->setAutoFillBackground(true);
     PlacedLabel(Panel1, "Label5", "  Выберите число:", {2, 7});
     DateTime = new QDateEdit(Panel1);
     DateTime->setObjectName("DateTime");
@@ -99,11 +101,13 @@ void TForm2::BuildControls() {
     DateTime->setCalendarPopup(true);
     DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     DateTime->setDisplayFormat("d MMMM yyyy 'г.'");
+    PaintText(DateTime, 0x003A5065);
 
     Table = new QTableWidget(client);
     ShapeTable(Table);
 
     Result = LoweredPanel(client, "Result", {0, 0, kClientWidth, kResultHeight});
+    Result->setAutoFillBackground(true);
     Label1 = PlacedLabel(Result, "Label1", "", {8, 1});
     Label4 = PlacedLabel(Result, "Label4", "", {8, 17});
 
@@ -119,6 +123,19 @@ void TForm2::BuildControls() {
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
     connect(DateTime, &QDateEdit::dateChanged, this, &TForm2::DateTimeChange);
     connect(Svernut, &ButtonPanel::released, this, &QWidget::showMinimized);
+}
+
+void TForm2::PaintScheme(const TSchemeRec& scheme) {
+    PaintChrome(scheme);
+    PaintBackground(Svernut, scheme.AccentColor);
+    PaintText(Svernut, scheme.TextColor);
+    PaintBackground(Panel1, scheme.PanelColor);
+    PaintBackground(Result, scheme.PanelColor);
+    Paint(Table, QPalette::Base, scheme.WindowColor);
+    Paint(DateTime, QPalette::Base, scheme.AccentColor);
+    headerColour_ = ColourOf(scheme.AccentColor);
+    shownRevision_ = 0;
+    ShowDayView();
 }
 
 // The status bar lies along the bottom edge with the totals directly above it; without it the

@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     std::string directory = QCoreApplication::applicationDirPath().toStdString() + '/';
     orvetto::TForm2 form2(orvetto::SystemFileSystem(), directory,
                           orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock());
-    orvetto::TForm1 form1;
+    orvetto::TForm1 form1(form2);
     orvetto::TForm3 form3;
     form2.SetDialogs(&form1, &form3);
     form2.show();

@@ -1,6 +1,8 @@
 #include "log/DayView.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 
 #include "log/IoError.h"
 #include "log/MonthTotal.h"
@@ -34,6 +36,24 @@ DayRange MonthOf(std::int64_t day) {
     return {first, DayNumberFromCivil(next) - 1};
 }
 
+// The raw values whose day may lie in a range of days: all but those more than a day away from
+// it. One comparison, so the records of other months cost neither a day number nor a branch
+// the processor mispredicts; NaN goes on to the exact test.
+struct DayWindow {
+    double middle;
+    double reach;
+    bool MayHold(TDateTime value) const { return !(std::fabs(value - middle) > reach); }
+};
+
+DayWindow WindowOf(DayRange range) {
+    if (range.first == kNoDay) {
+        return {0, std::numeric_limits<double>::infinity()};
+    }
+    auto first = static_cast<double>(range.first);
+    auto last = static_cast<double>(range.last);
+    return {(first + last) / 2, (last - first) / 2 + 1};
+}
+
 // Moves a waiting checkpoint; its failure must not keep the table from being rebuilt.
 std::exception_ptr TakeWaitingCheckpoint(SessionFiles& files) {
     try {
@@ -52,10 +72,14 @@ void LoadDayTable(SessionFiles& files, bool takeCheckpoint, DayView& view) {
 
     std::int64_t picked = DayKey(view.picked);
     DayRange month = MonthOf(picked);
+    DayWindow window = WindowOf(month);
     TDateTime dayTotal = 0;
     MonthTotal monthTotal;
     int nextRow = 1;
     files.ForEachLogRecord([&](const TSessionRec& record) {
+        if (!window.MayHold(record.Day)) {
+            return;
+        }
         std::int64_t day = DayKey(record.Day);
         if (!month.Contains(day)) {
             return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvetto {
 
@@ -38,6 +39,8 @@ class FileSystem {
     virtual void Remove(const std::string& path) = 0;
     // Makes renames and removals inside the folder durable.
     virtual void SyncDirectory(const std::string& directory) = 0;
+    // The names of the entries in a folder, in no particular order.
+    virtual std::vector<std::string> ListDirectory(const std::string& directory) = 0;
 };
 
 // The machine's own files.

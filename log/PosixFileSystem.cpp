@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,6 +129,22 @@ class PosixFileSystem final : public FileSystem {
             errno = error;
             Fail(directory);
         }
+    }
+
+    std::vector<std::string> ListDirectory(const std::string& directory) override {
+        DIR* folder = ::opendir(directory.c_str());
+        if (folder == nullptr) {
+            Fail(directory);
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(folder)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(std::move(name));
+            }
+        }
+        ::closedir(folder);
+        return names;
     }
 };
 

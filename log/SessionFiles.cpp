@@ -4,19 +4,12 @@
 #include <cerrno>
 
 #include "log/IoError.h"
+#include "log/ReplaceFile.h"
 
 namespace orvetto {
 namespace {
 
 constexpr std::size_t kChunkSize = 1 << 18;
-
-// Removes a file that a failed operation leaves behind; the original failure is what counts.
-void RemoveQuietly(FileSystem& fileSystem, const std::string& path) {
-    try {
-        fileSystem.Remove(path);
-    } catch (const IoError&) {
-    }
-}
 
 // Cuts the log back to its length before a failed append; the append's failure is what counts.
 void CutBackQuietly(File& log, std::uint64_t length) {
@@ -50,14 +43,7 @@ std::unique_ptr<File> SessionFiles::OpenLogForReading() {
 
 void SessionFiles::WriteCheckpoint(const TSessionRec& record) {
     SessionRecBytes bytes = EncodeSessionRec(record);
-    try {
-        fileSystem_.Open(CheckpointTempPath(), OpenMode::CreateTruncate)
-            ->WriteAt(0, bytes.data(), bytes.size());
-        fileSystem_.Rename(CheckpointTempPath(), CheckpointPath());
-    } catch (const IoError&) {
-        RemoveQuietly(fileSystem_, CheckpointTempPath());
-        throw;
-    }
+    ReplaceFile(fileSystem_, CheckpointPath(), bytes.data(), bytes.size(), Durability::RenameOnly);
 }
 
 SessionFiles::TakeResult SessionFiles::TakeCheckpoint() {

@@ -22,7 +22,6 @@ class SessionFiles {
     std::string LogPath() const { return directory_ + "Data.data"; }
     std::string CheckpointPath() const { return directory_ + "Process"; }
     std::string StagingPath() const { return directory_ + "DataCopy.data"; }
-    std::string CheckpointTempPath() const { return directory_ + "Process.tmp"; }
 
     // Calls visit for every whole record of the log, in file order. A missing log is created
     // empty; a trailing partial record is not read.

@@ -1,9 +1,278 @@
 #include "options/TForm1.h"
 
-namespace orvetto {
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
-TForm1::TForm1() : ChromeWindow("Form1", {317, 283}, "   Настройки", 304) {
+#include "ui/BevelPanel.h"
+#include "ui/ErrorReport.h"
+#include "ui/SchemePaint.h"
+
+namespace orvetto {
+namespace {
+
+QGroupBox* GroupBox(QWidget* page, const char* name) {
+    auto* box = new QGroupBox(page);
+    box->setObjectName(name);
+    return box;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint at) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QCheckBox* CheckBoxAt(QWidget* parent, const char* name, const QString& text, QPoint at) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    box->move(at);
+    box->adjustSize();
+    return box;
+}
+
+QFrame* Frame(QWidget* parent, const char* name, QFrame::Shadow shadow, const QRect& geometry) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameStyle(QFrame::Panel | shadow);
+    frame->setGeometry(geometry);
+    frame->setAutoFillBackground(true);
+    return frame;
+}
+
+}  // namespace
+
+SecondsSpin::SecondsSpin(QWidget* parent) : QSpinBox(parent) {
+    setRange(1, 60);
+}
+
+QValidator::State SecondsSpin::validate(QString& input, int&) const {
+    for (QChar c : input) {
+        if (!c.isDigit()) {
+            return QValidator::Invalid;
+        }
+    }
+    return input.isEmpty() ? QValidator::Intermediate : QValidator::Acceptable;
+}
+
+TForm1::TForm1(OptionsHost& host)
+    : ChromeWindow("Form1", {317, 283}, "   Настройки", 304), host_(host) {
     setWindowTitle("Настройки");
+    BuildPages();
+    BuildHintArea();
+    BuildButtons();
+    SetHints();
+    PaintScheme(kBrickScheme);
+}
+
+void TForm1::BuildPages() {
+    PageControl1 = new QTabWidget(Client());
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setGeometry(0, kCaptionHeight, 317, 143);
+
+    auto* interfacePage = new QWidget;
+    interfacePage->setObjectName("TabSheet1");
+    auto* interfaceLayout = new QVBoxLayout(interfacePage);
+    interfaceLayout->setContentsMargins(0, 0, 0, 0);
+    QGroupBox* groupBox1 = GroupBox(interfacePage, "GroupBox1");
+    groupBox1->setFixedHeight(41);
+    Label(groupBox1, "Label2", "Цветовая схема:", {16, 16});
+    ComboBox1 = new QComboBox(groupBox1);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setGeometry(128, 14, 169, 21);
+    ComboBox1->setAttribute(Qt::WA_NoMousePropagation);
+    QGroupBox* groupBox3 = GroupBox(interfacePage, "GroupBox3");
+    CheckBox[0] = CheckBoxAt(groupBox3, "CheckBox1", "Отображать панель статуса", {8, 16});
+    CheckBox[1] = CheckBoxAt(groupBox3, "CheckBox2", "Движущийся заголовок", {8, 40});
+    interfaceLayout->addWidget(groupBox1);
+    interfaceLayout->addWidget(groupBox3, 1);
+    PageControl1->addTab(interfacePage, "Интерфейс");
+
+    auto* programPage = new QWidget;
+    programPage->setObjectName("TabSheet2");
+    auto* programLayout = new QVBoxLayout(programPage);
+    programLayout->setContentsMargins(0, 0, 0, 0);
+    QGroupBox* groupBox4 = GroupBox(programPage, "GroupBox4");
+    Label(groupBox4, "Label3", "Запись в файл через каждые            секунд", {16, 16});
+    Spin = new SecondsSpin(groupBox4);
+    Spin->setObjectName("Spin");
+    Spin->setGeometry(200, 10, 35, 22);
+    Spin->setFrame(false);
+    Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    QGroupBox* groupBox2 = GroupBox(programPage, "GroupBox2");
+    groupBox2->setFixedHeight(75);
+    CheckBox[2] = CheckBoxAt(groupBox2, "CheckBox3", "Предупреждающие диалоги", {8, 8});
+    CheckBox[3] = CheckBoxAt(groupBox2, "CheckBox4", "Запускать вместе с Windows", {8, 32});
+    CheckBox[4] = CheckBoxAt(groupBox2, "CheckBox5", "Показывать окно при запуске", {8, 56});
+    programLayout->addWidget(groupBox4, 1);
+    programLayout->addWidget(groupBox2);
+    PageControl1->addTab(programPage, "Программа");
+}
+
+void TForm1::BuildHintArea() {
+    QFrame* panel3 = Frame(Client(), "Panel3", QFrame::Raised, {0, 159, 317, 83});
+    Panel4 = Frame(panel3, "Panel4", QFrame::Sunken, {5, 4, 308, 75});
+    Panel4->setAttribute(Qt::WA_NoMousePropagation);
+    Label1 = new QLabel(Panel4);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(8, 1, 297, 73);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TForm1::BuildButtons() {
+    QFrame* panel1 = Frame(Client(), "Panel1", QFrame::Plain, {0, 242, 317, 41});
+    panel1->setFrameStyle(QFrame::NoFrame);
+    struct Button {
+        const char* name;
+        const char* text;
+        QRect geometry;
+    };
+    const Button buttons[] = {{"Panel2", "ОК", {16, 8, 73, 25}},
+                              {"Panel5", "Отмена", {152, 8, 73, 25}},
+                              {"Panel6", "Применить", {232, 8, 81, 25}}};
+    for (const Button& button : buttons) {
+        auto* panel = new ButtonPanel(button.text, panel1, button.name);
+        panel->setGeometry(button.geometry);
+    }
+    auto* ok = panel1->findChild<ButtonPanel*>("Panel2");
+    connect(ok, &ButtonPanel::released, this, [this] {
+        RunHandler(this, [this] {
+            host_.SaveOptions(Values());
+            close();
+        });
+    });
+    connect(panel1->findChild<ButtonPanel*>("Panel5"), &ButtonPanel::released, this,
+            &QWidget::close);
+    connect(panel1->findChild<ButtonPanel*>("Panel6"), &ButtonPanel::released, this,
+            [this] { RunHandler(this, [this] { host_.SaveOptions(Values()); }); });
+}
+
+void TForm1::HintOver(QWidget* widget, const QString& hint) {
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    hints_[widget] = hint;
+}
+
+void TForm1::SetHints() {
+    const QString scheme =
+        "Выберите из списка цветовую схему интерфейса. Эта схема определяет внешний вид "
+        "Orvetto.";
+    const QString interval =
+        "Когда вы подключены к интернету, Orvetto записывает все данные о длительности "
+        "подключения в файл, а потом показывает вам его содержимое в таблице. Чем меньше время "
+        "тем точнее данные.";
+    const std::pair<const char*, QString> table[] = {
+        {"GroupBox1", scheme},
+        {"Label2", scheme},
+        {"CheckBox1",
+         "Если эта опция включена, то главное окно Orvetto будет отображать панель, на которой "
+         "выводится длительность текущего подключения к Internet или сообщение, что в данный "
+         "момент подключения нет."},
+        {"CheckBox2",
+         "При включенной опции заголовок главного окна двигается. На медленных компьютерах это "
+         "может \"тормозить\" Windows, но зато красиво. Если ваш компьютер \"тормоз\", "
+         "отключите эту опцию."},
+        {"GroupBox4", interval},
+        {"Label3", interval},
+        {"Spin", interval},
+        {"CheckBox3",
+         "Если вы что-то удаляете или делаете какие-нибудь другие сомнительные действия, "
+         "Orvetto спрашивает у вас подтверждение этих действий. Если вы ну оооочень в себе "
+         "уверены, отключите эту опцию."},
+        {"CheckBox4",
+         "Если опция включена, то при загрузке Windows Orvetto также запускается и помещает "
+         "свою иконку в правый нижний угол экрана (где часы). Таким образом он постоянно "
+         "следит за подключением к Internet."},
+        {"CheckBox5",
+         "При включенной опции Orvetto не прячится в System Tray  при запуске Windows (ну, "
+         "туда где часы), а показывает своё главное окно."},
+        {"Panel2", "Нажмите, чтобы применить изменённые вами опции и закрыть окно настроек."},
+        {"Panel5", "Нажмите эту кнопку, чтобы закрыть окно настроек."},
+        {"Panel6", "Нажмите, чтобы применить изменённые вами опции."},
+        {"GroupBox3", ""},
+        {"GroupBox2", ""},
+        {"Panel1", ""},
+        {"Panel3", ""},
+        {"Label1", ""},
+    };
+    for (const auto& [name, hint] : table) {
+        HintOver(findChild<QWidget*>(name), hint);
+    }
+    HintOver(Spin->findChild<QLineEdit*>(), interval);
+    HintOver(PageControl1->tabBar(), "");
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        auto hint = hints_.find(watched);
+        if (hint != hints_.end()) {
+            Label1->setText(hint->second);
+        }
+    }
+    return ChromeWindow::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    ChromeWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        RunHandler(this, [this] { host_.ApplyOptions(); });
+    }
+}
+
+void TForm1::ShowSchemes(const SchemeListing& schemes) {
+    ComboBox1->clear();
+    for (const std::string& name : schemes.names) {
+        ComboBox1->addItem(QString::fromStdString(name));
+    }
+    ComboBox1->setCurrentIndex(schemes.selected);
+}
+
+void TForm1::ShowSettings(const TOptionRec& settings) {
+    const bool flags[5] = {settings.ShowStatusBar, settings.MovingCaption, settings.ConfirmActions,
+                           settings.RunAtStartup, settings.ShowOnStart};
+    for (int i = 0; i < 5; ++i) {
+        CheckBox[i]->setChecked(flags[i]);
+    }
+    Spin->setValue(settings.SaveInterval);
+}
+
+void TForm1::PaintScheme(const TSchemeRec& scheme) {
+    PaintChrome(scheme);
+    PaintBackground(Panel4, scheme.PanelColor);
+    Paint(Spin, QPalette::Base, scheme.AccentColor);
+    Paint(ComboBox1, QPalette::Base, scheme.PanelColor);
+    Paint(ComboBox1, QPalette::Button, scheme.PanelColor);
+}
+
+TSchemeRec TForm1::PresentColours() const {
+    auto colour = [](const QWidget* widget, QPalette::ColorRole role) {
+        QColor c = widget->palette().color(role);
+        return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+               static_cast<std::uint32_t>(c.blue()) << 16;
+    };
+    return {colour(Caption(), QPalette::WindowText), colour(Caption(), QPalette::Window),
+            colour(this, QPalette::Window), colour(Panel4, QPalette::Window),
+            colour(CloseButton(), QPalette::Window)};
+}
+
+DialogValues TForm1::Values() const {
+    return {ComboBox1->currentText().toStdString(),
+            CheckBox[0]->isChecked(),
+            CheckBox[1]->isChecked(),
+            CheckBox[2]->isChecked(),
+            CheckBox[3]->isChecked(),
+            CheckBox[4]->isChecked(),
+            Spin->text().toStdString()};
 }
 
 }  // namespace orvetto

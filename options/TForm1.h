@@ -1,15 +1,70 @@
 #pragma once
 
+#include <QSpinBox>
+#include <map>
+
+#include "options/OptionsHost.h"
 #include "ui/ChromeWindow.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QTabWidget;
 
 namespace orvetto {
 
-// The settings dialog.
+// The spin edit of the checkpoint interval. Any digits may be typed; storing brings them into
+// 1 to 60.
+class SecondsSpin : public QSpinBox {
+    Q_OBJECT
+
+  public:
+    explicit SecondsSpin(QWidget* parent);
+
+  protected:
+    QValidator::State validate(QString& input, int& position) const override;
+};
+
+// The settings dialog: the scheme and the five switches on two pages, the checkpoint interval,
+// a hint area that explains the control under the pointer, and "ОК", "Отмена", "Применить".
 class TForm1 : public ChromeWindow {
     Q_OBJECT
 
   public:
-    TForm1();
+    explicit TForm1(OptionsHost& host);
+
+    // What ApplyOptions puts into the dialog.
+    void ShowSchemes(const SchemeListing& schemes);
+    void ShowSettings(const TOptionRec& settings);
+    void PaintScheme(const TSchemeRec& scheme);
+    // The colours the dialog shows at this moment.
+    TSchemeRec PresentColours() const;
+    // What storing the settings takes from the controls.
+    DialogValues Values() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildPages();
+    void BuildHintArea();
+    void BuildButtons();
+    void SetHints();
+    void HintOver(QWidget* widget, const QString& hint);
+    void Store();
+
+    OptionsHost& host_;
+    std::map<QObject*, QString> hints_;
+
+    QTabWidget* PageControl1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QCheckBox* CheckBox[5] = {};
+    SecondsSpin* Spin = nullptr;
+    QFrame* Panel4 = nullptr;
+    QLabel* Label1 = nullptr;
 };
 
 }  // namespace orvetto

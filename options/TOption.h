@@ -1,22 +1,49 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "log/FileSystem.h"
+#include "options/OptionRec.h"
+#include "options/SchemeList.h"
+#include "options/SchemeRec.h"
 
 namespace orvetto {
 
-// The settings the user edits, with the values of a first start.
-struct TOptionRec {
-    std::string SchemeName = "Кирпич";
-    bool ShowStatusBar = true;
-    bool MovingCaption = true;
-    bool ConfirmActions = true;
-    bool RunAtStartup = true;
-    bool ShowOnStart = false;
-    std::uint8_t SaveInterval = 1;
+inline constexpr const char* kOptionFileName = "Option.opt";
+
+// What the settings dialog shows when its settings are stored.
+struct DialogValues {
+    std::string schemeName;
+    bool showStatusBar = false;
+    bool movingCaption = false;
+    bool confirmActions = false;
+    bool runAtStartup = false;
+    bool showOnStart = false;
+    std::string saveIntervalText;
 };
 
-// The program's one settings object.
-class TOption : public TOptionRec {};
+// The program's one settings object: the stored settings, the current scheme's colours and the
+// schemes the dialog offers. Failures raise IoError with the run time's text.
+class TOption : public TOptionRec {
+  public:
+    TOption(FileSystem& fileSystem, std::string directory);
+
+    // Reads `Option.opt` (writing it from the present settings when it is missing), settles the
+    // scheme list and reads the current scheme's colours. presentColours are those the settings
+    // dialog shows, from which a missing default scheme is written.
+    void LoadOptions(const TSchemeRec& presentColours);
+    // Takes the dialog's values and stores them in `Option.opt` in one step.
+    void SaveOptions(const DialogValues& values);
+
+    TSchemeRec SchemeColors;
+    SchemeListing Schemes;
+
+  private:
+    std::string OptionPath() const { return directory_ + kOptionFileName; }
+    void WriteOptionFile();
+
+    FileSystem& fileSystem_;
+    std::string directory_;
+};
 
 }  // namespace orvetto

@@ -117,6 +117,22 @@ TEST_F(DayViewTest, DamagedRecordsNeverCountAsARealDay) {
     EXPECT_EQ(view.monthTotal, "Общее время за месяц:   0:00:10");
 }
 
+TEST_F(DayViewTest, DaysAreDecidedAfterRoundingToTheMillisecondAtTheMonthsEdges) {
+    const TDateTime first = Day(2004, 1, 1);
+    const TDateTime next = Day(2004, 2, 1);
+    const double ms = 1.0 / kMSecsPerDay;
+    dir.Write("Data.data", Bytes({
+                               {first - 0.4 * ms, 0, 0, Hms(0, 0, 1)},  // rounds to 01.01
+                               {first - 0.6 * ms, 0, 0, Hms(0, 0, 2)},  // stays 31.12.2003
+                               {next - 0.4 * ms, 0, 0, Hms(0, 0, 4)},   // rounds to 01.02
+                               {next - 0.6 * ms, 0, 0, Hms(0, 0, 8)},   // stays 31.01
+                           }));
+    view.picked = first;
+    Load();
+    EXPECT_EQ(view.table.RowCount(), 3);
+    EXPECT_EQ(view.monthTotal, "Общее время за месяц:   0:00:09");
+}
+
 TEST_F(DayViewTest, WaitingCheckpointIsTakenOnlyWhenAsked) {
     const TDateTime picked = Day(2004, 1, 5);
     const TSessionRec waiting = Session(picked, Hms(7, 0, 0), Hms(0, 1, 0));

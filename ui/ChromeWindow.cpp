@@ -10,6 +10,7 @@
 #include "ui/BevelPanel.h"
 #include "ui/DragZone.h"
 #include "ui/Fonts.h"
+#include "ui/SchemePaint.h"
 
 namespace orvetto {
 
@@ -33,16 +34,31 @@ ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& ca
     zakr_->setGeometry(zakrLeft, 2, 12, 12);
     zakr_->setFont(FormFont(13));
     connect(zakr_, &ButtonPanel::released, this, [this] { ZakrAction(); });
+    setAutoFillBackground(true);
+    PaintChrome(kBrickScheme);
+}
+
+void ChromeWindow::PaintChrome(const TSchemeRec& scheme) {
+    PaintBackground(this, scheme.WindowColor);
+    PaintText(this, scheme.TextColor);
+    PaintBackground(capt_, scheme.TextColor);
+    PaintText(capt_, scheme.CaptionTextColor);
+    PaintBackground(zakr_, scheme.AccentColor);
+    PaintText(zakr_, scheme.TextColor);
 }
 
 void ChromeWindow::ZakrAction() {
     close();
 }
 
-void ChromeWindow::ShowModal() {
+void ChromeWindow::ShowModal(QWidget* owner) {
     if (isVisible()) {
         return;
     }
+    if (!placed_ && owner != nullptr) {
+        move(owner->frameGeometry().center() - rect().center());
+    }
+    placed_ = true;
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &ChromeWindow::hidden, &loop, &QEventLoop::quit);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "options/SchemeRec.h"
+
 class QLabel;
 
 namespace orvetto {
@@ -24,8 +26,12 @@ class ChromeWindow : public QWidget {
     QLabel* Caption() const { return capt_; }
     ButtonPanel* CloseButton() const { return zakr_; }
 
-    // Shows the window modally and returns once it has been hidden or closed.
-    void ShowModal();
+    // Shows the window modally and returns once it has been hidden or closed. The first time
+    // it comes up centred over owner; afterwards where it was last.
+    void ShowModal(QWidget* owner = nullptr);
+
+    // The scheme's colours on the window, its caption strip and its close panel.
+    void PaintChrome(const TSchemeRec& scheme);
 
   signals:
     // A press in the caption strip's drag zone has handed the window to the window manager.
@@ -43,6 +49,7 @@ class ChromeWindow : public QWidget {
     QWidget* client_;
     QLabel* capt_;
     ButtonPanel* zakr_;
+    bool placed_ = false;
 };
 
 }  // namespace orvetto

@@ -10,6 +10,8 @@ class TForm3 : public ChromeWindow {
 
   public:
     TForm3();
+
+    void PaintScheme(const TSchemeRec& scheme) { PaintChrome(scheme); }
 };
 
 }  // namespace orvetto

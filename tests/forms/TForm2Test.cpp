@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "app/TForm2.h"
+#include "options/TForm1.h"
+#include "ui/TForm3.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/PresetBoxes.h"
@@ -22,10 +24,12 @@ const QString kQuitQuestion =
 // A main window over a fresh folder, a fake probe and clock, and boxes with preset answers.
 struct MainWindowRig {
     MainWindowRig() {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
         auto probe = std::make_unique<test::FakeProbe>();
         probe_ = probe.get();
         form = std::make_unique<TForm2>(SystemFileSystem(), dir.Dir(), std::move(probe), clock);
-        form->SetDialogs(&form1, &form3);
+        form1 = std::make_unique<TForm1>(*form);
+        form->SetDialogs(form1.get(), &form3);
     }
     void ShowAndPaint() {
         form->show();
@@ -41,9 +45,9 @@ struct MainWindowRig {
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
     test::FakeProbe* probe_ = nullptr;
     test::PresetBoxes boxes;
-    ChromeWindow form1{"Form1", {317, 283}, "   Настройки", 304};
-    ChromeWindow form3{"Form3", {275, 240}, "    О программе", 261};
     std::unique_ptr<TForm2> form;
+    std::unique_ptr<TForm1> form1;
+    TForm3 form3;
 };
 
 class TForm2Test : public ::testing::Test, protected MainWindowRig {};
@@ -107,25 +111,25 @@ TEST_F(TForm2Test, CloseButtonOnlyHidesAndNeverAsks) {
 
 TEST_F(TForm2Test, TrayDoubleClickShowsTheWindowAndClosesTheDialogs) {
     ShowAndPaint();
-    form1.show();
+    form1->show();
     form3.show();
     form->WMTrayIcon(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form1.isVisible());
+    EXPECT_TRUE(form1->isVisible());
     form->WMTrayIcon(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form1.isVisible());
+    EXPECT_FALSE(form1->isVisible());
     EXPECT_FALSE(form3.isVisible());
 }
 
 TEST_F(TForm2Test, TrayContextClosesTheSettingsAndOpensThePopup) {
     ShowAndPaint();
-    form1.show();
+    form1->show();
     form3.show();
     form->WMTrayIcon(QSystemTrayIcon::Context);
     auto* popup = Find<QMenu>("PopupMenu1");
     EXPECT_TRUE(popup->isVisible());
-    EXPECT_FALSE(form1.isVisible());
+    EXPECT_FALSE(form1->isVisible());
     EXPECT_TRUE(form3.isVisible());
     EXPECT_EQ(popup->defaultAction()->objectName(), "N21");
     QStringList texts;

@@ -44,6 +44,10 @@ class FailingFileSystem final : public FileSystem {
         Step(directory);
         SystemFileSystem().SyncDirectory(directory);
     }
+    std::vector<std::string> ListDirectory(const std::string& directory) override {
+        Step(directory);
+        return SystemFileSystem().ListDirectory(directory);
+    }
 
   private:
     int calls_ = 0;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace orvetto::bench {
+
+// The benchmarks as the ratio table looks them up: the name, then "/<records>" for the log sizes.
+inline constexpr const char* kBareProbe = "BareProbe";
+inline constexpr const char* kTickWithoutCheckpoint = "TickWithoutCheckpoint";
+inline constexpr const char* kTickWithCheckpoint = "TickWithCheckpoint";
+inline constexpr const char* kLoadDayTable = "LoadDayTable";
+inline constexpr const char* kPlainRead = "PlainRead";
+
+inline constexpr std::array<std::size_t, 3> kLogSizes = {1'000, 100'000, 1'000'000};
+
+}  // namespace orvetto::bench

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "tracking/ConnectionProbe.h"
+
+namespace orvetto::bench {
+
+// Asks the machine's own probe, so a tick pays what it pays in the program, and then reports one
+// connection whatever the answer, so the tick counts as connected on a machine without PPP.
+class ConnectedProbe final : public ConnectionProbe {
+  public:
+    int RasConnectionCount() const override {
+        system_->RasConnectionCount();
+        return 1;
+    }
+
+  private:
+    std::unique_ptr<ConnectionProbe> system_ = MakeSystemConnectionProbe();
+};
+
+}  // namespace orvetto::bench

@@ -1,0 +1,65 @@
+#include "DayTableBenchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "BenchmarkNames.h"
+#include "PlainRead.h"
+#include "log/DayView.h"
+#include "log/FileSystem.h"
+#include "log/SessionFiles.h"
+#include "log/SessionRec.h"
+
+namespace orvetto::bench {
+namespace {
+
+std::size_t Records(const benchmark::State& state) {
+    return static_cast<std::size_t>(state.range(0));
+}
+
+void CountLogBytes(benchmark::State& state) {
+    state.SetBytesProcessed(state.iterations() * state.range(0) *
+                            static_cast<std::int64_t>(kSessionRecSize));
+}
+
+void PlainRead(benchmark::State& state, ScatteredLogs& logs) {
+    std::string path = logs.LogPathFor(Records(state));
+    PlainReader reader;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reader.Read(path));
+    }
+    CountLogBytes(state);
+}
+
+// One SessionFiles for all calls, as the program keeps one for its folder.
+void LoadPickedDay(benchmark::State& state, ScatteredLogs& logs) {
+    SessionFiles files(SystemFileSystem(), logs.FolderFor(Records(state)));
+    DayView view;
+    view.picked = ScatteredLogs::PickedDay();
+    for (auto _ : state) {
+        LoadDayTable(files, false, view);
+    }
+    CountLogBytes(state);
+}
+
+}  // namespace
+
+void RegisterDayTableBenchmarks(ScatteredLogs& logs) {
+    for (std::size_t records : kLogSizes) {
+        auto arg = static_cast<std::int64_t>(records);
+        benchmark::RegisterBenchmark(kPlainRead,
+                                     [&logs](benchmark::State& state) { PlainRead(state, logs); })
+            ->Arg(arg)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            kLoadDayTable, [&logs](benchmark::State& state) { LoadPickedDay(state, logs); })
+            ->Arg(arg)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+}  // namespace orvetto::bench

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ScatteredLogs.h"
+
+namespace orvetto::bench {
+
+// LoadDayTable and the plain read of the same log, for each of the log sizes.
+void RegisterDayTableBenchmarks(ScatteredLogs& logs);
+
+}  // namespace orvetto::bench

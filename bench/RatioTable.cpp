@@ -1,0 +1,110 @@
+#include "RatioTable.h"
+
+#include <cstdio>
+#include <iomanip>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchmarkNames.h"
+
+namespace orvetto::bench {
+namespace {
+
+constexpr double kGoalRatio = 3.0;
+constexpr std::size_t kGoalRecords = kLogSizes.back();
+constexpr int kLabelWidth = 46;
+
+struct Comparison {
+    std::string label;
+    std::string measured;
+    std::string baseline;
+};
+
+std::string LogBenchmark(const char* name, std::size_t records) {
+    return std::string(name) + '/' + std::to_string(records);
+}
+
+Comparison LoadAgainstRead(std::size_t records) {
+    return {"LoadDayTable / plain read, " + std::to_string(records) + " records",
+            LogBenchmark(kLoadDayTable, records), LogBenchmark(kPlainRead, records)};
+}
+
+std::vector<Comparison> Comparisons() {
+    std::vector<Comparison> comparisons = {
+        {"tick with checkpoint / bare probe", kTickWithCheckpoint, kBareProbe},
+        {"tick without checkpoint / bare probe", kTickWithoutCheckpoint, kBareProbe},
+    };
+    for (std::size_t records : kLogSizes) {
+        comparisons.push_back(LoadAgainstRead(records));
+    }
+    return comparisons;
+}
+
+std::optional<double> Seconds(const RunTimes& times, const std::string& name) {
+    auto found = times.find(name);
+    return found == times.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::optional<double> Ratio(const RunTimes& times, const Comparison& comparison) {
+    std::optional<double> measured = Seconds(times, comparison.measured);
+    std::optional<double> baseline = Seconds(times, comparison.baseline);
+    if (!measured || !baseline || *baseline <= 0) {
+        return std::nullopt;
+    }
+    return *measured / *baseline;
+}
+
+std::string DurationText(double seconds) {
+    const char* unit = "ms";
+    double value = seconds * 1e3;
+    if (seconds < 1e-3) {
+        unit = "us";
+        value = seconds * 1e6;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, unit);
+    return text;
+}
+
+std::string RatioText(double ratio) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", ratio);
+    return text;
+}
+
+void PrintComparison(const RunTimes& times, const Comparison& comparison, std::ostream& out) {
+    out << "  " << std::left << std::setw(kLabelWidth) << comparison.label << std::right;
+    std::optional<double> ratio = Ratio(times, comparison);
+    if (!ratio) {
+        out << std::setw(8) << "n/a"
+            << "   (not measured in this run)\n";
+        return;
+    }
+    out << std::setw(8) << RatioText(*ratio) << "   ("
+        << DurationText(times.at(comparison.measured)) << " / "
+        << DurationText(times.at(comparison.baseline)) << ")\n";
+}
+
+void PrintGoal(const RunTimes& times, std::ostream& out) {
+    out << "Goal: LoadDayTable at " << kGoalRecords << " records costs at most "
+        << RatioText(kGoalRatio) << " the plain read: ";
+    std::optional<double> ratio = Ratio(times, LoadAgainstRead(kGoalRecords));
+    if (!ratio) {
+        out << "not measured in this run\n";
+        return;
+    }
+    out << (*ratio <= kGoalRatio ? "met" : "NOT met") << " (" << RatioText(*ratio) << ")\n";
+}
+
+}  // namespace
+
+void PrintRatioTable(const RunTimes& times, std::ostream& out) {
+    out << "\nRatios of wall time per call (measured / baseline)\n";
+    for (const Comparison& comparison : Comparisons()) {
+        PrintComparison(times, comparison, out);
+    }
+    PrintGoal(times, out);
+}
+
+}  // namespace orvetto::bench

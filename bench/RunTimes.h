@@ -1,0 +1,11 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace orvetto::bench {
+
+// Wall seconds per iteration, by benchmark name and argument ("LoadDayTable/1000").
+using RunTimes = std::map<std::string, double>;
+
+}  // namespace orvetto::bench

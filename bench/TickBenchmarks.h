@@ -1,0 +1,10 @@
+#pragma once
+
+#include "BenchFolder.h"
+
+namespace orvetto::bench {
+
+// The bare probe call and one connected tracker tick without and with a checkpoint.
+void RegisterTickBenchmarks(const BenchFolder& folder);
+
+}  // namespace orvetto::bench

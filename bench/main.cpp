@@ -1,0 +1,29 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "BenchFolder.h"
+#include "CollectingReporter.h"
+#include "DayTableBenchmarks.h"
+#include "RatioTable.h"
+#include "ScatteredLogs.h"
+#include "TickBenchmarks.h"
+
+int main(int argc, char** argv) {
+    using namespace orvetto::bench;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    BenchFolder folder;
+    ScatteredLogs logs(folder);
+    RegisterTickBenchmarks(folder);
+    RegisterDayTableBenchmarks(logs);
+
+    CollectingReporter reporter(
+        std::unique_ptr<benchmark::BenchmarkReporter>(benchmark::CreateDefaultDisplayReporter()));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatioTable(reporter.Times(), reporter.DisplayStream());
+    benchmark::Shutdown();
+    return 0;
+}

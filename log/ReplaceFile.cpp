@@ -1,0 +1,42 @@
+#include "log/ReplaceFile.h"
+
+#include "log/IoError.h"
+
+namespace orvetto {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void RemoveQuietly(FileSystem& fileSystem, const std::string& path) {
+    try {
+        fileSystem.Remove(path);
+    } catch (const IoError&) {
+    }
+}
+
+void ReplaceFile(FileSystem& fileSystem, const std::string& path, const std::uint8_t* bytes,
+                 std::size_t size, Durability durability) {
+    const std::string temporary = path + ".tmp";
+    try {
+        std::unique_ptr<File> file = fileSystem.Open(temporary, OpenMode::CreateTruncate);
+        file->WriteAt(0, bytes, size);
+        if (durability == Durability::Flushed) {
+            file->Sync();
+        }
+        file.reset();
+        fileSystem.Rename(temporary, path);
+    } catch (const IoError&) {
+        RemoveQuietly(fileSystem, temporary);
+        throw;
+    }
+    if (durability == Durability::Flushed) {
+        fileSystem.SyncDirectory(FolderOf(path));
+    }
+}
+
+}  // namespace orvetto

@@ -1,0 +1,60 @@
+#include "options/TOption.h"
+
+#include <cerrno>
+
+#include "log/IoError.h"
+#include "log/ReplaceFile.h"
+
+namespace orvetto {
+namespace {
+
+// Reads the first size bytes of a file; a shorter file is "Read beyond end of file".
+template <std::size_t Size>
+std::array<std::uint8_t, Size> ReadRecord(FileSystem& fileSystem, const std::string& path) {
+    std::array<std::uint8_t, Size> bytes{};
+    if (fileSystem.Open(path, OpenMode::ReadOnly)->ReadAt(0, bytes.data(), Size) < Size) {
+        throw IoError(kReadBeyondEnd, path);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TOption::TOption(FileSystem& fileSystem, std::string directory)
+    : fileSystem_(fileSystem), directory_(std::move(directory)) {}
+
+void TOption::WriteOptionFile() {
+    OptionRecBytes bytes = EncodeOptionRec(*this);
+    ReplaceFile(fileSystem_, OptionPath(), bytes.data(), bytes.size(), Durability::Flushed);
+}
+
+void TOption::LoadOptions(const TSchemeRec& presentColours) {
+    OptionRecBytes stored{};
+    try {
+        stored = ReadRecord<kOptionRecSize>(fileSystem_, OptionPath());
+    } catch (const IoError& error) {
+        if (error.ErrorNumber() != ENOENT) {
+            throw;  // an existing file that cannot be read is reported, never overwritten
+        }
+        WriteOptionFile();
+        stored = ReadRecord<kOptionRecSize>(fileSystem_, OptionPath());
+    }
+    static_cast<TOptionRec&>(*this) = DecodeOptionRec(stored.data());
+    Schemes = ListSchemes(fileSystem_, directory_, *this, presentColours);
+    SchemeRecBytes colours =
+        ReadRecord<kSchemeRecSize>(fileSystem_, directory_ + SchemeName() + kSchemeExtension);
+    SchemeColors = DecodeSchemeRec(colours.data());
+}
+
+void TOption::SaveOptions(const DialogValues& values) {
+    SetSchemeName(values.schemeName);
+    ShowStatusBar = values.showStatusBar;
+    MovingCaption = values.movingCaption;
+    ConfirmActions = values.confirmActions;
+    RunAtStartup = values.runAtStartup;
+    ShowOnStart = values.showOnStart;
+    SaveInterval = SaveIntervalFromText(values.saveIntervalText);
+    WriteOptionFile();
+}
+
+}  // namespace orvetto
