@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "options/Autostart.h"
+#include "support/TempDir.h"
+
+namespace orvetto {
+namespace {
+
+// Reads an entry back the way a desktop launcher does: the Exec value is unescaped as a key-file
+// string, then split into arguments by the Desktop Entry quoting rules, with %% as a lone %.
+std::vector<std::string> LaunchArguments(const std::string& entryText) {
+    std::istringstream lines(entryText);
+    std::string value;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Exec=", 0) == 0) {
+            value = line.substr(5);
+        }
+    }
+    std::string unescaped;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            char next = value[++i];
+            unescaped += next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    std::vector<std::string> arguments;
+    std::string current;
+    bool quoted = false;
+    bool inArgument = false;
+    for (std::size_t i = 0; i < unescaped.size(); ++i) {
+        char c = unescaped[i];
+        if (quoted && c == '\\' && i + 1 < unescaped.size()) {
+            current += unescaped[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (c == '%' && i + 1 < unescaped.size() && unescaped[i + 1] == '%') {
+            current += '%';
+            ++i;
+        } else if (c == ' ' && !quoted) {
+            if (inArgument) {
+                arguments.push_back(current);
+            }
+            current.clear();
+            inArgument = false;
+        } else {
+            current += c;
+            inArgument = true;
+        }
+    }
+    if (inArgument) {
+        arguments.push_back(current);
+    }
+    return arguments;
+}
+
+class AutostartTest : public ::testing::Test {
+  protected:
+    AutostartTest() { setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1); }
+    ~AutostartTest() override { unsetenv("XDG_CONFIG_HOME"); }
+    std::string Entry() const {
+        std::ifstream in(dir.File("config/autostart/Orvetto.desktop"));
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<Autostart> autostart = MakeSystemAutostart(SystemFileSystem());
+};
+
+TEST_F(AutostartTest, EntryStartsExactlyTheProgramWhateverItsFolderHolds) {
+    const std::string folders[] = {
+        "/opt/orvetto",
+        "/home/a user/my programs",
+        "/tmp/say \"hi\" and 'bye'",
+        "/tmp/$(touch pwned)/`id`/${HOME}",
+        "/tmp/100% sure/%f %u",
+        "/tmp/back\\slash\\n",
+        "/tmp/semi;colon|pipe&amp>gt<lt",
+        "/tmp/line\nbreak\ttab",
+    };
+    for (const std::string& folder : folders) {
+        const std::string program = folder + "/orvetto";
+        autostart->Apply(true, program);
+        std::string entry = Entry();
+        EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Orvetto\n"),
+                  std::string::npos);
+        EXPECT_EQ(LaunchArguments(entry), std::vector<std::string>{program}) << entry;
+    }
+}
+
+TEST_F(AutostartTest, OffRemovesTheEntryAndOnWritesItAgain) {
+    autostart->Apply(true, "/opt/orvetto/orvetto");
+    EXPECT_TRUE(dir.Exists("config/autostart/Orvetto.desktop"));
+    autostart->Apply(false, "/opt/orvetto/orvetto");
+    EXPECT_FALSE(dir.Exists("config/autostart/Orvetto.desktop"));
+    autostart->Apply(false, "/opt/orvetto/orvetto");  // already gone: nothing to report
+    autostart->Apply(true, "/opt/orvetto/orvetto");
+    EXPECT_TRUE(dir.Exists("config/autostart/Orvetto.desktop"));
+    EXPECT_FALSE(dir.Exists("config/autostart/Orvetto.desktop.tmp"));
+}
+
+TEST_F(AutostartTest, FailureIsReportedWithTheRegistryWrappersText) {
+    dir.Write("config", {'x'});  // a file where the folder should be
+    try {
+        autostart->Apply(true, "/opt/orvetto/orvetto");
+        FAIL() << "writing into a file went unreported";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Failed to set data for 'Orvetto'");
+    }
+}
+
+}  // namespace
+}  // namespace orvetto
