@@ -91,13 +91,22 @@ void TForm2::showEvent(QShowEvent* event) {
 }
 
 void TForm2::FormShow() {
-    ApplyOptions();
+    RunHandler(this, [this] { ApplyOptions(); });
 }
 
 void TForm2::ApplyOptions() {
+    options_.LoadOptions(form1_->PresentColours());
+    form1_->ShowSchemes(options_.Schemes);
     tracker_.SetSaveInterval(options_.SaveInterval);
+    autostart_->Apply(options_.RunAtStartup,
+                      QCoreApplication::applicationFilePath().toStdString());
+    form1_->ShowSettings(options_);
+    form1_->PaintScheme(options_.SchemeColors);
+    PaintScheme(options_.SchemeColors);
     StatusBar->setVisible(options_.ShowStatusBar);
     ArrangeBottomPanels();
+    PaintText(StatusBar, options_.SchemeColors.TextColor);
+    form3_->PaintScheme(options_.SchemeColors);
     if (options_.MovingCaption) {
         scrollText_ = kScrollTextStart;
         Timer1->start();

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -212,11 +213,15 @@ void TForm1::SetHints() {
     HintOver(PageControl1->tabBar(), "");
 }
 
+// A plain pointer move over a control with a hint is taken here, so that it does not travel on to
+// the parent, whose own hint would replace the control's.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove) {
+    if (event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
         auto hint = hints_.find(watched);
         if (hint != hints_.end()) {
             Label1->setText(hint->second);
+            return true;
         }
     }
     return ChromeWindow::eventFilter(watched, event);

@@ -7,12 +7,13 @@
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
-#include "ui/TForm3.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
+#include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
+#include "ui/TForm3.h"
 
 namespace orvetto {
 namespace {
@@ -35,6 +36,9 @@ struct MainWindowRig {
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         QTest::qWait(50);
+    }
+    void Store(const std::function<void(TOptionRec&)>& edit) const {
+        test::StoreOptions(dir, edit);
     }
     template <typename T>
     T* Find(const char* name) const {
@@ -62,7 +66,7 @@ TEST_F(TForm2Test, FirstPaintHidesIntoTheTrayUnlessShownOnStart) {
 }
 
 TEST_F(TForm2Test, ShownOnStartStaysShown) {
-    form->Options().ShowOnStart = true;
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();
     EXPECT_TRUE(form->isVisible());
     form->hide();
@@ -86,8 +90,10 @@ TEST_F(TForm2Test, QuittingAsksFirstAndOnlyYesEndsTheProgram) {
     };
     for (const Case& c : cases) {
         MainWindowRig fresh;
-        fresh.form->Options().ConfirmActions = c.confirm;
-        fresh.form->Options().ShowOnStart = true;
+        fresh.Store([&](TOptionRec& o) {
+            o.ConfirmActions = c.confirm;
+            o.ShowOnStart = true;
+        });
         fresh.ShowAndPaint();
         fresh.boxes.answers = c.answers;
         fresh.Find<QMenu>("PopupMenu1")->findChild<QAction*>("N31")->trigger();
@@ -101,7 +107,7 @@ TEST_F(TForm2Test, QuittingAsksFirstAndOnlyYesEndsTheProgram) {
 }
 
 TEST_F(TForm2Test, CloseButtonOnlyHidesAndNeverAsks) {
-    form->Options().ShowOnStart = true;
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();
     QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
@@ -141,7 +147,7 @@ TEST_F(TForm2Test, TrayContextClosesTheSettingsAndOpensThePopup) {
 }
 
 TEST_F(TForm2Test, MovingCaptionStartsAgainOnEveryShowAndStopsWhenOff) {
-    form->Options().ShowOnStart = true;
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();
     auto* capt = form->Caption();
     QTest::qWait(1100);
@@ -149,14 +155,17 @@ TEST_F(TForm2Test, MovingCaptionStartsAgainOnEveryShowAndStopsWhenOff) {
     EXPECT_NE(capt->text(), "   Orvetto");
 
     form->hide();
-    form->Options().MovingCaption = false;
+    Store([](TOptionRec& o) {
+        o.ShowOnStart = true;
+        o.MovingCaption = false;
+    });
     form->show();
     QTest::qWait(600);
     EXPECT_EQ(capt->text(), "   Orvetto");
 }
 
 TEST_F(TForm2Test, HiddenStatusBarLeavesTheBottomToTheTotals) {
-    form->Options().ShowOnStart = true;
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();
     auto* result = Find<QWidget>("Result");
     auto* table = Find<QWidget>("Table");
@@ -165,7 +174,10 @@ TEST_F(TForm2Test, HiddenStatusBarLeavesTheBottomToTheTotals) {
     const int tableHeight = table->height();
 
     form->hide();
-    form->Options().ShowStatusBar = false;
+    Store([](TOptionRec& o) {
+        o.ShowOnStart = true;
+        o.ShowStatusBar = false;
+    });
     form->show();
     EXPECT_FALSE(Find<QWidget>("StatusBar")->isVisible());
     EXPECT_EQ(result->geometry(), QRect(0, 339, 267, 33));
