@@ -7,7 +7,7 @@ namespace orvetto {
 // Held by the one running copy of the program for its whole life, and released by the system
 // when that copy ends, however it ends.
 class InstanceGuard {
-  public:
+public:
     virtual ~InstanceGuard() = default;
 };
 

@@ -12,13 +12,13 @@ namespace {
 // An exclusive lock on a file in the user's own runtime folder, which no other user can enter.
 // The kernel drops the lock with the last descriptor, so a copy that is killed leaves none.
 class LockedFile final : public InstanceGuard {
-  public:
+public:
     explicit LockedFile(int fd) : fd_(fd) {}
     ~LockedFile() override { ::close(fd_); }
     LockedFile(const LockedFile&) = delete;
     LockedFile& operator=(const LockedFile&) = delete;
 
-  private:
+private:
     int fd_;
 };
 

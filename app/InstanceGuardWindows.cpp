@@ -9,10 +9,10 @@ namespace {
 // leaves the event unsignalled for as long as that copy runs. The system closes the handle when
 // the process ends.
 class NamedEvent final : public InstanceGuard {
-  public:
+public:
     explicit NamedEvent(HANDLE event) : event_(event) {}
 
-  private:
+private:
     HANDLE event_;
 };
 

@@ -98,8 +98,7 @@ void TForm2::ApplyOptions() {
     options_.LoadOptions(form1_->PresentColours());
     form1_->ShowSchemes(options_.Schemes);
     tracker_.SetSaveInterval(options_.SaveInterval);
-    autostart_->Apply(options_.RunAtStartup,
-                      QCoreApplication::applicationFilePath().toStdString());
+    autostart_->Apply(options_.RunAtStartup, QCoreApplication::applicationFilePath().toStdString());
     form1_->ShowSettings(options_);
     form1_->PaintScheme(options_.SchemeColors);
     PaintScheme(options_.SchemeColors);

@@ -33,7 +33,7 @@ class TForm3;
 class TForm2 : public ChromeWindow, public OptionsHost {
     Q_OBJECT
 
-  public:
+public:
     TForm2(FileSystem& fileSystem, std::string dataDirectory,
            std::unique_ptr<ConnectionProbe> probe, const Clock& clock);
     ~TForm2() override;
@@ -50,13 +50,13 @@ class TForm2 : public ChromeWindow, public OptionsHost {
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
     void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
 
-  protected:
+protected:
     void ZakrAction() override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     void BuildControls();
     void BuildTray();
     void FormCreate();

@@ -7,7 +7,7 @@ namespace orvetto::bench {
 
 // A fresh folder on the disk for the benchmarks' files, removed with everything in it at the end.
 class BenchFolder {
-  public:
+public:
     BenchFolder();
     ~BenchFolder();
     BenchFolder(const BenchFolder&) = delete;
@@ -17,7 +17,7 @@ class BenchFolder {
     // takes its folder.
     std::string Subfolder(const std::string& name) const;
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -12,7 +12,7 @@ namespace orvetto::bench {
 // Passes every report on to the display reporter the command line chose and keeps the wall time
 // per iteration of each benchmark; with repetitions, the median stands for the benchmark.
 class CollectingReporter final : public benchmark::BenchmarkReporter {
-  public:
+public:
     explicit CollectingReporter(std::unique_ptr<benchmark::BenchmarkReporter> display);
 
     bool ReportContext(const Context& context) override;
@@ -22,7 +22,7 @@ class CollectingReporter final : public benchmark::BenchmarkReporter {
     const RunTimes& Times() const { return times_; }
     std::ostream& DisplayStream() const { return display_->GetOutputStream(); }
 
-  private:
+private:
     std::unique_ptr<benchmark::BenchmarkReporter> display_;
     RunTimes times_;
 };

@@ -9,13 +9,13 @@ namespace orvetto::bench {
 // Asks the machine's own probe, so a tick pays what it pays in the program, and then reports one
 // connection whatever the answer, so the tick counts as connected on a machine without PPP.
 class ConnectedProbe final : public ConnectionProbe {
-  public:
+public:
     int RasConnectionCount() const override {
         system_->RasConnectionCount();
         return 1;
     }
 
-  private:
+private:
     std::unique_ptr<ConnectionProbe> system_ = MakeSystemConnectionProbe();
 };
 

@@ -6,11 +6,11 @@ namespace orvetto::bench {
 
 // A wall clock that stands still, so no tick ever reaches midnight.
 class FixedClock final : public Clock {
-  public:
+public:
     explicit FixedClock(TDateTime now) : now_(now) {}
     TDateTime Now() const override { return now_; }
 
-  private:
+private:
     TDateTime now_;
 };
 

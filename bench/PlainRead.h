@@ -9,11 +9,11 @@ namespace orvetto::bench {
 // Reads a whole file front to back in large chunks and does nothing with it: the least that any
 // pass over the log costs.
 class PlainReader {
-  public:
+public:
     // The number of bytes read.
     std::uint64_t Read(const std::string& path);
 
-  private:
+private:
     std::vector<char> buffer_ = std::vector<char>(1 << 20);
 };
 

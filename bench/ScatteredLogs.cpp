@@ -44,7 +44,7 @@ TSessionRec MonthSession(const DayRange& month, std::size_t k) {
 
 // Sessions of random length on random days outside the picked month; the same every run.
 class FillerSessions {
-  public:
+public:
     explicit FillerSessions(const DayRange& month) : month_(month) {}
 
     TSessionRec Next() {
@@ -55,7 +55,7 @@ class FillerSessions {
         return Session(day, startSecond_(random_), durationSeconds_(random_));
     }
 
-  private:
+private:
     DayRange month_;
     std::mt19937_64 random_{20'140'615};
     std::uniform_int_distribution<std::int64_t> day_{DayNumberFromCivil(kFirstFillerDay),

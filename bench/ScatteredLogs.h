@@ -13,7 +13,7 @@ namespace orvetto::bench {
 // sessions a day, spread evenly through the file, and every other record lies on a random day
 // outside that month.
 class ScatteredLogs {
-  public:
+public:
     explicit ScatteredLogs(const BenchFolder& folder) : folder_(folder) {}
 
     static TDateTime PickedDay();
@@ -22,7 +22,7 @@ class ScatteredLogs {
     const std::string& FolderFor(std::size_t records);
     std::string LogPathFor(std::size_t records);
 
-  private:
+private:
     const BenchFolder& folder_;
     std::map<std::size_t, std::string> folders_;
 };

@@ -30,7 +30,7 @@ TDateTime TodayAtTen() {
 
 // A tracker on its own folder whose view shows today, as the main window does.
 class TrackerRig {
-  public:
+public:
     TrackerRig(const std::string& folder, std::uint8_t saveInterval)
         : files_(SystemFileSystem(), folder), saveInterval_(saveInterval) {
         view_.picked = clock_.Today();
@@ -48,7 +48,7 @@ class TrackerRig {
 
     bool NextTickWritesCheckpoint() const { return tracker_->TickCount() + 1 >= 2 * saveInterval_; }
 
-  private:
+private:
     ConnectedProbe probe_;
     FixedClock clock_{TodayAtTen()};
     SessionFiles files_;

@@ -9,7 +9,7 @@ namespace orvetto {
 // The sessions of the picked day as the window lists them: row 0 holds the headers, rows 1 to n
 // one session each (number, start, end, duration) and one blank row ends the table.
 class DayTable {
-  public:
+public:
     static constexpr int kColumns = 4;
     using Row = std::array<std::string, kColumns>;
 
@@ -28,7 +28,7 @@ class DayTable {
     // Counts every change, so a view redraws only when something changed.
     unsigned Revision() const { return revision_; }
 
-  private:
+private:
     std::vector<Row> rows_;
     unsigned revision_ = 0;
 };

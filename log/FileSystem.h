@@ -10,7 +10,7 @@ namespace orvetto {
 
 // An open file. Every failure raises IoError.
 class File {
-  public:
+public:
     virtual ~File() = default;
     // Reads up to size bytes at offset; fewer only at the end of the file.
     virtual std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) = 0;
@@ -31,7 +31,7 @@ enum class OpenMode {
 
 // Every file operation of the program goes through this layer, so tests can make any step fail.
 class FileSystem {
-  public:
+public:
     virtual ~FileSystem() = default;
     virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
     // Replaces `to` by `from` in one step.

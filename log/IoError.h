@@ -8,13 +8,13 @@ namespace orvetto {
 // A failed file operation. Its text is the run time's English wording for the cause
 // ("File not found", "Disk full", "Read beyond end of file", ...), which the error box shows.
 class IoError : public std::runtime_error {
-  public:
+public:
     IoError(int errorNumber, std::string path);
 
     int ErrorNumber() const { return errorNumber_; }
     const std::string& Path() const { return path_; }
 
-  private:
+private:
     int errorNumber_;
     std::string path_;
 };

@@ -16,7 +16,7 @@ namespace {
 }
 
 class PosixFile final : public File {
-  public:
+public:
     PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixFile() override { ::close(fd_); }
     PosixFile(const PosixFile&) = delete;
@@ -76,7 +76,7 @@ class PosixFile final : public File {
         }
     }
 
-  private:
+private:
     int fd_;
     std::string path_;
 };
@@ -96,7 +96,7 @@ int OpenFlags(OpenMode mode) {
 }
 
 class PosixFileSystem final : public FileSystem {
-  public:
+public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         int fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
         if (fd < 0) {

@@ -15,7 +15,7 @@ namespace orvetto {
 // `Process` of the running session and the staging file `DataCopy.data` of a rewrite.
 // Each operation opens, uses and closes its files; failures raise IoError.
 class SessionFiles {
-  public:
+public:
     SessionFiles(FileSystem& fileSystem, std::string directory);
 
     const std::string& Directory() const { return directory_; }
@@ -41,7 +41,7 @@ class SessionFiles {
     // is written whole and flushed, then renamed over the log.
     void RewriteLog(const std::function<bool(const TSessionRec&)>& keep);
 
-  private:
+private:
     std::unique_ptr<File> OpenLogForReading();
     std::vector<std::uint8_t>& ChunkBuffer();
 

@@ -14,7 +14,7 @@ inline constexpr const char* kAutostartFailure = "Failed to set data for 'Orvett
 // Makes the program start with the user's session, or no longer. A failure raises
 // std::runtime_error with kAutostartFailure.
 class Autostart {
-  public:
+public:
     virtual ~Autostart() = default;
     virtual void Apply(bool runAtStartup, const std::string& executablePath) = 0;
 };

@@ -38,7 +38,7 @@ void MakeFolders(const std::string& path) {
 }
 
 class XdgAutostart final : public Autostart {
-  public:
+public:
     explicit XdgAutostart(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
 
     void Apply(bool runAtStartup, const std::string& executablePath) override {
@@ -58,7 +58,7 @@ class XdgAutostart final : public Autostart {
         }
     }
 
-  private:
+private:
     void RemoveEntry(const std::string& entry) {
         try {
             fileSystem_.Remove(entry);

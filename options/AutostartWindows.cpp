@@ -23,7 +23,7 @@ bool WriteRunValue(HKEY root, const std::string& data) {
 // The Run value of the machine, or of the user where the machine's cannot be written: the
 // quoted path of the program while it is to start with Windows, empty otherwise.
 class RunValue final : public Autostart {
-  public:
+public:
     void Apply(bool runAtStartup, const std::string& executablePath) override {
         const std::string data = runAtStartup ? '"' + executablePath + '"' : std::string();
         if (!WriteRunValue(HKEY_LOCAL_MACHINE, data) && !WriteRunValue(HKEY_CURRENT_USER, data)) {

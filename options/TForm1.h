@@ -20,10 +20,10 @@ namespace orvetto {
 class SecondsSpin : public QSpinBox {
     Q_OBJECT
 
-  public:
+public:
     explicit SecondsSpin(QWidget* parent);
 
-  protected:
+protected:
     QValidator::State validate(QString& input, int& position) const override;
 };
 
@@ -32,7 +32,7 @@ class SecondsSpin : public QSpinBox {
 class TForm1 : public ChromeWindow {
     Q_OBJECT
 
-  public:
+public:
     explicit TForm1(OptionsHost& host);
 
     // What ApplyOptions puts into the dialog.
@@ -44,11 +44,11 @@ class TForm1 : public ChromeWindow {
     // What storing the settings takes from the controls.
     DialogValues Values() const;
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void BuildPages();
     void BuildHintArea();
     void BuildButtons();

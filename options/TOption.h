@@ -25,7 +25,7 @@ struct DialogValues {
 // The program's one settings object: the stored settings, the current scheme's colours and the
 // schemes the dialog offers. Failures raise IoError with the run time's text.
 class TOption : public TOptionRec {
-  public:
+public:
     TOption(FileSystem& fileSystem, std::string directory);
 
     // Reads `Option.opt` (writing it from the present settings when it is missing), settles the
@@ -38,7 +38,7 @@ class TOption : public TOptionRec {
     TSchemeRec SchemeColors;
     SchemeListing Schemes;
 
-  private:
+private:
     std::string OptionPath() const { return directory_ + kOptionFileName; }
     void WriteOptionFile();
 

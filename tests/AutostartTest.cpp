@@ -61,7 +61,7 @@ std::vector<std::string> LaunchArguments(const std::string& entryText) {
 }
 
 class AutostartTest : public ::testing::Test {
-  protected:
+protected:
     AutostartTest() { setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1); }
     ~AutostartTest() override { unsetenv("XDG_CONFIG_HOME"); }
     std::string Entry() const {

@@ -51,7 +51,7 @@ TEST(MonthTotal, DamagedDurationsNeverBreakTheLine) {
 }
 
 class DayViewTest : public ::testing::Test {
-  protected:
+protected:
     void Load(bool takeCheckpoint = false) { LoadDayTable(files, takeCheckpoint, view); }
     std::vector<std::string> Column(int column) const {
         std::vector<std::string> texts;

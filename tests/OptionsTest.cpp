@@ -25,7 +25,7 @@ Bytes SchemeBytes(const TSchemeRec& scheme) {
 }
 
 class OptionsTest : public ::testing::Test {
-  protected:
+protected:
     TOption Loaded(const TSchemeRec& present = kBrickScheme) {
         TOption options(SystemFileSystem(), dir.Dir());
         options.LoadOptions(present);
@@ -210,7 +210,7 @@ TEST_F(OptionsTest, OnlySchemesThatCanBeLoadedAgainAreListed) {
 // A folder listing in which two entries carry the same scheme name, as a file system that
 // folds letter case may deliver it.
 class DoubledListing final : public FileSystem {
-  public:
+public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         return SystemFileSystem().Open(path, mode);
     }

@@ -21,7 +21,7 @@ const TSessionRec kSecond = Session(Day(2004, 1, 5), Hms(12, 0, 0), Hms(0, 30, 4
 const TSessionRec kWaiting = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(1, 0, 0));
 
 class SessionFilesTest : public ::testing::Test {
-  protected:
+protected:
     std::vector<TSessionRec> ReadAll() {
         std::vector<TSessionRec> seen;
         files.ForEachLogRecord([&](const TSessionRec& record) { seen.push_back(record); });

@@ -19,7 +19,7 @@ using test::Records;
 const TDateTime kToday = Day(2026, 12, 18);
 
 class SessionTrackerTest : public ::testing::Test {
-  protected:
+protected:
     SessionTrackerTest() {
         view.picked = kToday;
         tracker.LoadDayTable();
@@ -213,7 +213,7 @@ TEST_F(SessionTrackerTest, CheckpointLeftByAnEarlierRunIsTakenAtStartEvenWhileCo
 
 TEST_F(SessionTrackerTest, ProbeErrorEndsTheTickBeforeAnyChange) {
     class BrokenProbe final : public ConnectionProbe {
-      public:
+    public:
         int RasConnectionCount() const override {
             throw ERasError("RasEnumConnectionsA not found in rasapi32.dll");
         }

@@ -9,7 +9,7 @@ namespace orvetto {
 // The local wall clock, as days since 1899-12-30 with the time of day as fraction
 // (millisecond resolution).
 class Clock {
-  public:
+public:
     virtual ~Clock() = default;
     virtual TDateTime Now() const = 0;
 

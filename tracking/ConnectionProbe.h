@@ -7,14 +7,14 @@ namespace orvetto {
 
 // Raised when the platform's connection service is present but unusable.
 class ERasError : public std::runtime_error {
-  public:
+public:
     using std::runtime_error::runtime_error;
 };
 
 // Counts the dial-up style connections that are up right now. Exactly one means "connected".
 // Implementations keep no state between calls; a facility that is missing or fails reads as 0.
 class ConnectionProbe {
-  public:
+public:
     virtual ~ConnectionProbe() = default;
     virtual int RasConnectionCount() const = 0;
 };

@@ -21,7 +21,7 @@ bool IsActivePppLink(const ifinfomsg& link) {
 }
 
 class NetlinkSocket {
-  public:
+public:
     NetlinkSocket() : fd_(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE)) {}
     ~NetlinkSocket() {
         if (fd_ >= 0) {
@@ -32,7 +32,7 @@ class NetlinkSocket {
     NetlinkSocket& operator=(const NetlinkSocket&) = delete;
     int fd() const { return fd_; }
 
-  private:
+private:
     int fd_;
 };
 
@@ -81,7 +81,7 @@ bool CountBatch(const char* data, std::size_t size, int& count, bool& failed) {
 }
 
 class NetlinkProbe final : public ConnectionProbe {
-  public:
+public:
     int RasConnectionCount() const override {
         NetlinkSocket socket;
         if (socket.fd() < 0 || !RequestLinkDump(socket.fd())) {

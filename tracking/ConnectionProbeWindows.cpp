@@ -15,19 +15,19 @@ constexpr DWORD kBufferTooSmall = 603;
 using RasEnumConnectionsA = DWORD(WINAPI*)(void* connections, DWORD* size, DWORD* count);
 
 class FreeOnExit {
-  public:
+public:
     explicit FreeOnExit(HMODULE module) : module_(module) {}
     ~FreeOnExit() { FreeLibrary(module_); }
     FreeOnExit(const FreeOnExit&) = delete;
     FreeOnExit& operator=(const FreeOnExit&) = delete;
 
-  private:
+private:
     HMODULE module_;
 };
 
 // Loads the Remote Access library on every call and asks it once; its absence is no connection.
 class RasProbe final : public ConnectionProbe {
-  public:
+public:
     int RasConnectionCount() const override {
         HMODULE library = LoadLibraryA("rasapi32.dll");
         if (library == nullptr) {

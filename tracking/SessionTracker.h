@@ -19,7 +19,7 @@ inline constexpr const char* kStatusOnlinePrefix = "  Подключено в т
 // the connection goes or the calendar day changes. Keeps the running session's row of the day
 // table while today is picked.
 class SessionTracker {
-  public:
+public:
     SessionTracker(const ConnectionProbe& probe, const Clock& clock, SessionFiles& files,
                    DayView& view);
 
@@ -40,7 +40,7 @@ class SessionTracker {
     const TSessionRec& CurrentSession() const { return currentSession_; }
     const std::string& StatusText() const { return statusText_; }
 
-  private:
+private:
     bool Connected() const { return probe_.RasConnectionCount() == 1; }
     bool PickedIsToday() const { return SameDay(view_.picked, clock_.Today()); }
     void BeginSession();

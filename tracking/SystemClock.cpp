@@ -7,7 +7,7 @@ namespace orvetto {
 namespace {
 
 class LocalClock final : public Clock {
-  public:
+public:
     TDateTime Now() const override {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);

@@ -11,16 +11,16 @@ enum class Bevel { Flat, Raised, Lowered };
 class BevelPanel : public QLabel {
     Q_OBJECT
 
-  public:
+public:
     BevelPanel(const QString& caption, QWidget* parent, const char* name);
 
     Bevel BevelState() const { return bevel_; }
     void SetBevel(Bevel bevel);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     Bevel bevel_ = Bevel::Flat;
 };
 
@@ -30,14 +30,14 @@ class BevelPanel : public QLabel {
 class ButtonPanel : public BevelPanel {
     Q_OBJECT
 
-  public:
+public:
     ButtonPanel(const QString& caption, QWidget* parent, const char* name);
 
-  signals:
+signals:
     void pressed();
     void released();
 
-  protected:
+protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -15,7 +15,7 @@ class ButtonPanel;
 class ChromeWindow : public QWidget {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int kBorder = 1;
     static constexpr int kCaptionHeight = 16;
 
@@ -33,19 +33,19 @@ class ChromeWindow : public QWidget {
     // The scheme's colours on the window, its caption strip and its close panel.
     void PaintChrome(const TSchemeRec& scheme);
 
-  signals:
+signals:
     // A press in the caption strip's drag zone has handed the window to the window manager.
     void moveStarted();
     void hidden();
 
-  protected:
+protected:
     // What the close panel does; closes the window unless a window says otherwise.
     virtual void ZakrAction();
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-  private:
+private:
     QWidget* client_;
     QLabel* capt_;
     ButtonPanel* zakr_;

@@ -12,7 +12,7 @@ int Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
 }
 
 class StandardBoxes final : public MessageBoxes {
-  public:
+public:
     bool Confirm(QWidget* parent, const QString& text) override {
         return Run(QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No,
                    parent) == QMessageBox::Yes;

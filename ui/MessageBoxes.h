@@ -9,7 +9,7 @@ namespace orvetto {
 // The standard boxes the program asks and tells through. Tests put boxes with preset answers
 // in place of the real ones, so that nothing waits for a person.
 class MessageBoxes {
-  public:
+public:
     virtual ~MessageBoxes() = default;
     // "Confirm", question icon, Yes and No: true only for Yes.
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;

@@ -8,7 +8,7 @@ namespace orvetto {
 class TForm3 : public ChromeWindow {
     Q_OBJECT
 
-  public:
+public:
     TForm3();
 
     void PaintScheme(const TSchemeRec& scheme) { PaintChrome(scheme); }

@@ -61,7 +61,7 @@ TEST(ErrorReport, KeepsOneBoxOpenAtATime) {
 }
 
 class ChromeTest : public ::testing::Test {
-  protected:
+protected:
     ChromeTest() {
         window.move(40, 30);
         window.show();

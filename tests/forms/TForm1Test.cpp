@@ -27,7 +27,7 @@ const std::vector<unsigned char> kNightBytes = {0xFF, 0xFF, 0xFF, 0,    0x10, 0x
                                                 0x30, 0,    0x40, 0x40, 0x40, 0};
 
 class TForm1Test : public ::testing::Test {
-  protected:
+protected:
     TForm1Test() {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
         dir.Write("Ночь.color", kNightBytes);

@@ -12,7 +12,7 @@ namespace orvetto::test {
 // The real file layer, with any one call (or every call from one on) made to fail with a chosen
 // error number. Calls are counted from 1 across all operations and open files.
 class FailingFileSystem final : public FileSystem {
-  public:
+public:
     void FailFrom(int call, int errorNumber, bool everyLaterCallToo) {
         failAt_ = call;
         errorNumber_ = errorNumber;
@@ -49,7 +49,7 @@ class FailingFileSystem final : public FileSystem {
         return SystemFileSystem().ListDirectory(directory);
     }
 
-  private:
+private:
     int calls_ = 0;
     int failAt_ = 0;
     int errorNumber_ = EIO;
@@ -58,7 +58,7 @@ class FailingFileSystem final : public FileSystem {
 };
 
 class FailingFile final : public File {
-  public:
+public:
     FailingFile(FailingFileSystem& owner, std::unique_ptr<File> file, std::string path)
         : owner_(owner), file_(std::move(file)), path_(std::move(path)) {}
 
@@ -83,7 +83,7 @@ class FailingFile final : public File {
         file_->Sync();
     }
 
-  private:
+private:
     FailingFileSystem& owner_;
     std::unique_ptr<File> file_;
     std::string path_;

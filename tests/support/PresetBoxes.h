@@ -12,7 +12,7 @@ namespace orvetto::test {
 // Boxes that answer from a preset list and note what they were asked; put in place for the
 // lifetime of the object.
 class PresetBoxes final : public MessageBoxes {
-  public:
+public:
     PresetBoxes() { UseMessageBoxes(this); }
     ~PresetBoxes() override { UseMessageBoxes(nullptr); }
 
@@ -39,7 +39,7 @@ class PresetBoxes final : public MessageBoxes {
         RunWhileOpen();
     }
 
-  private:
+private:
     void RunWhileOpen() {
         if (whileOpen) {
             whileOpen();

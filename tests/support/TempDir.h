@@ -11,7 +11,7 @@ namespace orvetto::test {
 
 // A fresh folder on the real disk, removed with everything in it at the end of the test.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "orvetto-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
@@ -45,7 +45,7 @@ class TempDir {
         return names;
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

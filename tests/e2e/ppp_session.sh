@@ -1,0 +1,229 @@
+#!/bin/bash
+# One PPP connection of about four seconds, seen by the real program on a real X display:
+# afterwards the log next to the program holds exactly that session and no checkpoint is left.
+#
+#   ppp_session.sh ORVETTO PPPLINK LOGDUMP
+#
+# Runs in a private network namespace, so it needs root; it also needs Xvfb, openbox, xdotool
+# and xprop. Without them it skips (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it.
+set -u
+
+readonly up_seconds=4
+# The program accounts a second per pair of 500 ms ticks, so it may count up to a second less
+# than the link was up, or half a second more; one late tick adds half a second to that.
+readonly tolerance_seconds=1.5
+readonly overall_limit_seconds=120
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+unmet() {
+    if [ "${ORVETTO_REQUIRE_PRIVILEGED:-}" = 1 ]; then
+        fail "$* (required: ORVETTO_REQUIRE_PRIVILEGED=1)"
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+
+check_preconditions() {
+    [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
+    local tool
+    for tool in Xvfb openbox xdotool xprop unshare timeout mkfifo; do
+        command -v "$tool" >/dev/null || unmet "needs $tool (scripts/install-deps.sh test)"
+    done
+    [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
+    unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
+}
+
+# A session that crosses midnight is split in two; start well clear of it.
+avoid_midnight() {
+    local now midnight left
+    now=$(date +%s)
+    midnight=$(date -d 'tomorrow 00:00' +%s)
+    left=$((midnight - now))
+    if [ "$left" -lt 60 ]; then
+        echo "waiting ${left}s for midnight to pass"
+        sleep $((left + 2))
+    fi
+}
+
+# ---- inside the private network namespace ----
+
+pids=()
+scratch=""
+program_pid=""
+link_pid=""
+link_day=""
+link_up_seconds=""
+
+process_running() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# await SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+await() {
+    local limit=$(($(date +%s) + $1)) what=$2
+    shift 2
+    until "$@"; do
+        [ "$(date +%s)" -le "$limit" ] || fail "gave up waiting for $what"
+        sleep 0.1
+    done
+}
+
+process_gone() { ! process_running "$1"; }
+
+stop_process() {
+    kill -TERM "$1" 2>/dev/null
+    local tries=50
+    while process_running "$1" && [ $((tries -= 1)) -gt 0 ]; do
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+show_logs() {
+    local log
+    for log in "$scratch"/*.log "$scratch"/ppplink.out; do
+        [ -s "$log" ] || continue
+        echo "---- $(basename "$log")"
+        cat "$log"
+    done
+    echo "---- program folder"
+    ls -l "$scratch/app"
+}
+
+cleanup() {
+    local status=$? index
+    # A reader that went away must not stop the cleaning up.
+    trap '' PIPE
+    exec 4>&-
+    for ((index = ${#pids[@]} - 1; index >= 0; index--)); do
+        stop_process "${pids[index]}"
+    done
+    [ "$status" -eq 0 ] || show_logs >&2
+    rm -rf "$scratch"
+    exit "$status"
+}
+
+start() {
+    local log=$1
+    shift
+    "$@" >"$scratch/$log.log" 2>&1 &
+    pids+=($!)
+}
+
+start_display() {
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$scratch/display" \
+        >"$scratch/xvfb.log" 2>&1 &
+    pids+=($!)
+    await 20 "Xvfb to open a display" test -s "$scratch/display"
+    DISPLAY=":$(head -n1 "$scratch/display")"
+    export DISPLAY
+    echo "display $DISPLAY"
+}
+
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+program_window_shown() {
+    process_running "$program_pid" || fail "the program ended before showing its window"
+    # Only its existence counts: the window may go into the tray at once.
+    xdotool search --all --pid "$program_pid" --name '^Orvetto$' >/dev/null 2>&1 &&
+        [ -e "$scratch/app/Data.data" ]
+}
+
+start_program() {
+    # The program lets one copy run per user session, guarded in the runtime folder: give this
+    # copy a session of its own, apart from any other copy on the machine.
+    export XDG_RUNTIME_DIR=$scratch/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    mkdir "$scratch/app"
+    cp "$orvetto" "$scratch/app/orvetto"
+    export QT_QPA_PLATFORM=xcb
+    start orvetto "$scratch/app/orvetto"
+    program_pid=${pids[-1]}
+    await 30 "the program's main window" program_window_shown
+}
+
+link_ready() {
+    grep -qx ready "$scratch/ppplink.out" && return 0
+    process_running "$link_pid" || fail "ppplink ended without making the link"
+    return 1
+}
+
+# Holds one PPP link up for about up_seconds; sets link_day to the day it came up and
+# link_up_seconds to the time it really was up.
+hold_ppp_link() {
+    mkfifo "$scratch/ppplink.in"
+    "$ppplink" --ppp 1 --name-prefix ppp <"$scratch/ppplink.in" >"$scratch/ppplink.out" \
+        2>"$scratch/ppplink.log" &
+    link_pid=$!
+    pids+=("$link_pid")
+    exec 4>"$scratch/ppplink.in"
+    await 20 "the PPP link" link_ready
+    link_day=$(date +%d.%m.%Y)
+    sleep "$up_seconds"
+    [ -f "$scratch/app/Process" ] || fail "no checkpoint of the running session after ${up_seconds}s"
+    exec 4>&-
+    await 10 "ppplink to take the link down" process_gone "$link_pid"
+    wait "$link_pid" || fail "ppplink failed"
+    link_up_seconds=$(sed -n 's/^down //p' "$scratch/ppplink.out")
+    [ -n "$link_up_seconds" ] || fail "ppplink did not report the up time"
+}
+
+session_logged() { [ ! -e "$scratch/app/Process" ] && [ -s "$scratch/app/Data.data" ]; }
+
+end_program() {
+    sleep 2
+    await 10 "the program to log the session" session_logged
+    kill -TERM "$program_pid"
+    await 10 "the program to end" process_gone "$program_pid"
+}
+
+check_log() {
+    local log=$scratch/app/Data.data size records
+    [ ! -e "$scratch/app/Process" ] || fail "the checkpoint Process is still there"
+    size=$(stat -c %s "$log")
+    [ "$size" -eq 32 ] || fail "Data.data holds $size bytes, not one 32-byte record"
+    records=$("$logdump" "$log") || fail "logdump cannot read Data.data"
+    echo "record: $records"
+    local day seconds
+    read -r day _ _ _ seconds <<<"$records"
+    [ "$day" = "$link_day" ] || fail "the record's day $day is not $link_day, when the link came up"
+    awk -v got="$seconds" -v want="$link_up_seconds" -v limit="$tolerance_seconds" \
+        'BEGIN { d = got - want; exit !(d <= limit && -d <= limit) }' ||
+        fail "duration ${seconds}s is not within ${tolerance_seconds}s of the ${link_up_seconds}s the link was up"
+    echo "PASS: the link was up ${link_up_seconds}s, the log holds one session of ${seconds}s on $day"
+}
+
+run_inside() {
+    orvetto=$1 ppplink=$2 logdump=$3
+    scratch=$(mktemp -d /tmp/orvetto-e2e.XXXXXX)
+    trap cleanup EXIT
+    trap 'fail "interrupted"' TERM INT HUP
+    start_display
+    start openbox openbox --sm-disable
+    await 20 "openbox to manage the display" window_manager_runs
+    start_program
+    hold_ppp_link
+    end_program
+    check_log
+}
+
+if [ "${1:-}" = --inside ]; then
+    shift
+    run_inside "$@"
+    exit
+fi
+
+[ "$#" -eq 3 ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP"
+for binary in "$@"; do
+    [ -x "$binary" ] || fail "$binary is not an executable"
+done
+check_preconditions
+avoid_midnight
+exec timeout --kill-after=10 "$overall_limit_seconds" unshare --net -- bash "$0" --inside "$@"
