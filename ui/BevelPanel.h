@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
-namespace orvetto {
+#include "ui/Bevel.h"
 
-enum class Bevel { Flat, Raised, Lowered };
+namespace orvetto {
 
 // A panel with a caption whose outer bevel shows its state: flat at rest, raised under the
 // pointer, lowered while pressed or open.
