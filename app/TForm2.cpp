@@ -53,6 +53,7 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
       clock_(clock),
       files_(fileSystem, dataDirectory),
       tracker_(*probe_, clock_, files_, view_),
+      deletions_(files_, view_, *probe_, clock_, [this] { tracker_.LoadDayTable(); }),
       options_(fileSystem, dataDirectory),
       autostart_(MakeSystemAutostart(fileSystem)) {
     InitResources();
@@ -80,6 +81,7 @@ void TForm2::FormCreate() {
     RunHandler(this, [this] { tracker_.LoadDayTable(); });
     ShowDayView();
     BuildTray();
+    WatchMenuClosers();
     MainTimer->start();
 }
 

@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QSystemTrayIcon>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "log/DayView.h"
+#include "log/SessionDeletions.h"
 #include "log/SessionFiles.h"
 #include "options/Autostart.h"
 #include "options/OptionsHost.h"
@@ -13,6 +15,7 @@
 #include "tracking/ConnectionProbe.h"
 #include "tracking/SessionTracker.h"
 #include "ui/ChromeWindow.h"
+#include "ui/MenuBar.h"
 
 class QAction;
 class QDateEdit;
@@ -25,6 +28,7 @@ class QTimer;
 namespace orvetto {
 
 class ButtonPanel;
+class MenuPanelWidget;
 class TForm1;
 class TForm3;
 
@@ -49,16 +53,28 @@ public:
     TOption& Options() { return options_; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
     void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    const MenuBar& Menus() const { return menu_; }
+    void OpenHelp();
 
 protected:
     void ZakrAction() override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void BuildTray();
+    void BuildMenus();
+    MenuPanelWidget* AddMenuPanel(MenuPanel panel, const char* name, const QString& text,
+                                  QWidget* parent, const QRect& geometry);
+    void WatchMenuClosers();
+    void ShowMenuBar();
+    void MenuItemReleased(MenuAction action);
+    void SubItemReleased(MenuPanel item);
+    void HideMenus();
+    DeletionDialogs Dialogs();
     void FormCreate();
     void FormShow();
     void FormPaint();
@@ -76,8 +92,11 @@ private:
     SessionFiles files_;
     DayView view_;
     SessionTracker tracker_;
+    SessionDeletions deletions_;
     TOption options_;
     std::unique_ptr<Autostart> autostart_;
+    MenuBar menu_;
+    std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;
     QColor headerColour_;
     bool firstPaintDone_ = false;
@@ -87,6 +106,10 @@ private:
 
     ButtonPanel* Svernut = nullptr;
     QFrame* SisMenu = nullptr;
+    QFrame* N1 = nullptr;
+    QFrame* N4 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr;
     QFrame* Panel1 = nullptr;
     QDateEdit* DateTime = nullptr;
     QTableWidget* Table = nullptr;

@@ -43,22 +43,6 @@ QTimer* HalfSecondTimer(QObject* parent, const char* name) {
     return timer;
 }
 
-void BuildMenuTitles(QFrame* sisMenu) {
-    struct Title {
-        const char* name;
-        const char* text;
-        QRect geometry;
-    };
-    const Title titles[] = {{"MFile", "Файл", {4, 1, 41, 17}},
-                            {"MEdit", "Правка", {45, 1, 52, 17}},
-                            {"MInform", "Справка", {97, 1, 61, 17}}};
-    for (const Title& title : titles) {
-        auto* panel = new BevelPanel(title.text, sisMenu, title.name);
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setGeometry(title.geometry);
-    }
-}
-
 void ShapeTable(QTableWidget* table) {
     table->setObjectName("Table");
     table->setColumnCount(DayTable::kColumns);
@@ -90,7 +74,7 @@ void TForm2::BuildControls() {
     SisMenu = new QFrame(client);
     SisMenu->setObjectName("SisMenu");
     SisMenu->setGeometry(0, kSisMenuTop, kClientWidth, 19);
-    BuildMenuTitles(SisMenu);
+    BuildMenus();
 
     Panel1 = LoweredPanel(client, "Panel1", {0, kPanel1Top, kClientWidth, 30});
     Panel1->setAutoFillBackground(true);
@@ -153,7 +137,9 @@ void TForm2::BuildTray() {
     QAction* n21 = PopupMenu1->addAction("Открыть Orvetto");
     n21->setObjectName("N21");
     PopupMenu1->setDefaultAction(n21);
-    PopupMenu1->addAction("Справка")->setObjectName("N9");
+    QAction* n9 = PopupMenu1->addAction("Справка");
+    n9->setObjectName("N9");
+    connect(n9, &QAction::triggered, this, &TForm2::OpenHelp);
     QAction* n31 = PopupMenu1->addAction("Выход");
     n31->setObjectName("N31");
     connect(n21, &QAction::triggered, this, &TForm2::N21Click);

@@ -61,4 +61,24 @@ void ButtonPanel::mouseReleaseEvent(QMouseEvent* event) {
     emit released();
 }
 
+MenuPanelWidget::MenuPanelWidget(const QString& caption, QWidget* parent, const char* name)
+    : BevelPanel(caption, parent, name) {
+    setMouseTracking(true);
+}
+
+void MenuPanelWidget::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    emit pressed();
+}
+
+void MenuPanelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    emit released();
+}
+
+void MenuPanelWidget::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    emit moved();
+}
+
 }  // namespace orvetto

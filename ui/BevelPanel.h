@@ -42,4 +42,23 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// A panel of the menu bar: any mouse button presses and releases it, and the pointer moving over
+// it is reported, so the menu bar can highlight it.
+class MenuPanelWidget : public BevelPanel {
+    Q_OBJECT
+
+public:
+    MenuPanelWidget(const QString& caption, QWidget* parent, const char* name);
+
+signals:
+    void pressed();
+    void released();
+    void moved();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
 }  // namespace orvetto

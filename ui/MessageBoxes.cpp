@@ -20,6 +20,9 @@ public:
     void Inform(QWidget* parent, const QString& text) override {
         Run(QMessageBox::Information, "Information", text, QMessageBox::Ok, parent);
     }
+    void Plain(QWidget* parent, const QString& text) override {
+        Run(QMessageBox::NoIcon, "Orvetto", text, QMessageBox::Ok, parent);
+    }
     void Error(QWidget* parent, const QString& text) override {
         Run(QMessageBox::Critical, "Orvetto", text, QMessageBox::Ok, parent);
     }

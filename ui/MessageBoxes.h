@@ -15,6 +15,8 @@ public:
     virtual bool Confirm(QWidget* parent, const QString& text) = 0;
     // "Information", information icon, OK.
     virtual void Inform(QWidget* parent, const QString& text) = 0;
+    // A plain message: "Orvetto", no icon, OK.
+    virtual void Plain(QWidget* parent, const QString& text) = 0;
     // The application's error box: "Orvetto", error icon, OK.
     virtual void Error(QWidget* parent, const QString& text) = 0;
 };

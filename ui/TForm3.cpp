@@ -1,9 +1,93 @@
 #include "ui/TForm3.h"
 
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "app/Config.h"
+#include "ui/BevelPanel.h"
+#include "ui/DesktopOpener.h"
+#include "ui/Fonts.h"
+
 namespace orvetto {
+namespace {
+
+// A label with a font and colour of its own, which the scheme does not change.
+QLabel* FixedLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                   QColor colour) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setFont(FormFont(11));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+LinkLabel::LinkLabel(const QString& text, QWidget* parent, const char* name)
+    : QLabel(text, parent) {
+    setObjectName(name);
+    QFont font = FormFont(11, false);
+    font.setUnderline(true);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    setPalette(palette);
+    setCursor(Qt::PointingHandCursor);
+    adjustSize();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        emit clicked();
+    }
+}
 
 TForm3::TForm3() : ChromeWindow("Form3", {275, 240}, "    О программе", 261) {
     setWindowTitle("О программе");
+    BuildControls();
+}
+
+void TForm3::BuildControls() {
+    auto* group = new QGroupBox(Client());
+    group->setObjectName("GroupBox1");
+    group->setGeometry(0, kCaptionHeight, 275, 185);
+
+    auto* image = new QLabel(group);
+    image->setObjectName("Image1");
+    image->setGeometry(8, 16, 81, 97);
+    image->setPixmap(QPixmap(":/about.bmp"));
+    image->setScaledContents(true);
+
+    auto* version = new QLabel("Orvetto. Version " ORVETTO_VERSION, group);
+    version->setObjectName("Label6");
+    version->setGeometry(136, 16, 89, 33);
+    version->setWordWrap(true);
+    version->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FixedLabel(group, "Label1", "Авторы: разработчики проекта Orvetto", {104, 48, 164, 26},
+               QColor(128, 0, 0));
+    FixedLabel(group, "Label3", "Написано на C++20 с Qt 6 и CMake", {16, 120, 203, 26},
+               QColor(0, 128, 128));
+    FixedLabel(group, "Label4", "Декабрь 2026 - декабрь 2026", {104, 160, 170, 16},
+               QColor(128, 0, 128));
+
+    auto* home = new LinkLabel(ORVETTO_HOME_URL " ", group, "Label2");
+    home->move(136, 80);
+    connect(home, &LinkLabel::clicked, this,
+            [] { Opener().OpenAddress(ORVETTO_HOME_URL, ShowState::Maximized); });
+    auto* mail = new LinkLabel("e-male: " ORVETTO_CONTACT_EMAIL " ", group, "Label5");
+    mail->move(136, 96);
+    connect(mail, &LinkLabel::clicked, this,
+            [] { Opener().OpenAddress("mailto:" ORVETTO_CONTACT_EMAIL, ShowState::Normal); });
+
+    auto* ok = new ButtonPanel("ОК", Client(), "Panel2");
+    ok->setGeometry(96, 208, 73, 25);
+    connect(ok, &ButtonPanel::released, this, &QWidget::close);
 }
 
 }  // namespace orvetto

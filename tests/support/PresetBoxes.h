@@ -18,7 +18,7 @@ public:
 
     std::deque<bool> answers;         // Confirm takes the first; none left reads as No
     std::function<void()> whileOpen;  // runs while a box is "open", as a modal loop would
-    std::vector<QString> confirms, informs, errors;
+    std::vector<QString> confirms, informs, plains, errors;
 
     bool Confirm(QWidget*, const QString& text) override {
         confirms.push_back(text);
@@ -32,6 +32,10 @@ public:
     }
     void Inform(QWidget*, const QString& text) override {
         informs.push_back(text);
+        RunWhileOpen();
+    }
+    void Plain(QWidget*, const QString& text) override {
+        plains.push_back(text);
         RunWhileOpen();
     }
     void Error(QWidget*, const QString& text) override {

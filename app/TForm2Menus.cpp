@@ -1,0 +1,241 @@
+#include <QApplication>
+#include <QDateEdit>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
+
+#include "app/Config.h"
+#include "app/TForm2.h"
+#include "options/TForm1.h"
+#include "ui/BevelPanel.h"
+#include "ui/DesktopOpener.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TForm3.h"
+
+namespace orvetto {
+namespace {
+
+constexpr int kItemHeight = 16;
+
+QFrame* RaisedPanel(QWidget* parent, const char* name) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    return panel;
+}
+
+// Sees the keys of every control of the main window first, as the window previews them: the
+// release of F1 opens help, whatever modifiers are held. Help opens once, at the release, however
+// long the key is held.
+class HelpKey final : public QObject {
+public:
+    explicit HelpKey(TForm2* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyRelease && widget != nullptr &&
+            widget->window() == window_) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && !key->isAutoRepeat()) {
+                window_->OpenHelp();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    TForm2* window_;
+};
+
+}  // namespace
+
+MenuPanelWidget* TForm2::AddMenuPanel(MenuPanel panel, const char* name, const QString& text,
+                                      QWidget* parent, const QRect& geometry) {
+    auto* widget = new MenuPanelWidget(text, parent, name);
+    widget->setGeometry(geometry);
+    menuPanels_[panel] = widget;
+    connect(widget, &MenuPanelWidget::moved, this, [this, panel] {
+        menu_.HighlightPanel(panel);
+        ShowMenuBar();
+    });
+    return widget;
+}
+
+void TForm2::BuildMenus() {
+    SisMenu->setMouseTracking(true);
+    const std::tuple<MenuPanel, const char*, const char*, QRect> titles[] = {
+        {MenuPanel::MFile, "MFile", "Файл", {4, 1, 41, 17}},
+        {MenuPanel::MEdit, "MEdit", "Правка", {45, 1, 52, 17}},
+        {MenuPanel::MInform, "MInform", "Справка", {97, 1, 61, 17}}};
+    for (const auto& [panel, name, text, geometry] : titles) {
+        MenuPanelWidget* title = AddMenuPanel(panel, name, text, SisMenu, geometry);
+        title->setAlignment(Qt::AlignCenter);
+        connect(title, &MenuPanelWidget::pressed, this, [this, panel = panel] {
+            menu_.OpenMenu(panel);
+            ShowMenuBar();
+        });
+    }
+
+    N1 = RaisedPanel(Client(), "N1");
+    const std::tuple<MenuPanel, const char*, const char*, int> items[] = {
+        {MenuPanel::N2, "N2", "Label3", 1}, {MenuPanel::N3, "N3", "Label2", 1 + kItemHeight}};
+    for (const auto& [panel, name, labelName, top] : items) {
+        MenuPanelWidget* item = AddMenuPanel(panel, name, "", N1, {1, top, 0, kItemHeight});
+        auto* label = new QLabel(item);
+        label->setObjectName(labelName);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        (panel == MenuPanel::N2 ? Label3 : Label2) = label;
+        connect(item, &MenuPanelWidget::pressed, this, [this, panel = panel] {
+            menu_.PressItem(panel);
+            ShowMenuBar();
+        });
+        connect(item, &MenuPanelWidget::released, this, [this, panel = panel] {
+            MenuItemReleased(panel == MenuPanel::N2 ? menu_.ReleaseUpperItem()
+                                                    : menu_.ReleaseLowerItem());
+        });
+    }
+
+    N4 = RaisedPanel(Client(), "N4");
+    N4->setGeometry(MenuBar::kSubmenuLeft, MenuBar::kSubmenuTop, 129, 66);
+    const std::tuple<MenuPanel, const char*, const char*, int> subItems[] = {
+        {MenuPanel::N6, "N6", "  Строку", 1},
+        {MenuPanel::N7, "N7", "  Данные за день", 1 + kItemHeight},
+        {MenuPanel::N5, "N5", "  Данные за месяц", 1 + 2 * kItemHeight},
+        {MenuPanel::N8, "N8", "  Данные за год", 66 - 1 - kItemHeight}};
+    for (const auto& [panel, name, text, top] : subItems) {
+        MenuPanelWidget* item = AddMenuPanel(panel, name, text, N4, {1, top, 127, kItemHeight});
+        connect(item, &MenuPanelWidget::pressed, this, [this, panel = panel] {
+            menu_.PressItem(panel);
+            ShowMenuBar();
+        });
+        connect(item, &MenuPanelWidget::released, this,
+                [this, panel = panel] { SubItemReleased(panel); });
+    }
+    ShowMenuBar();
+}
+
+void TForm2::ShowMenuBar() {
+    for (const auto& [panel, widget] : menuPanels_) {
+        widget->SetBevel(menu_.BevelOf(panel));
+    }
+    Label3->setText(QString::fromStdString(menu_.UpperText()));
+    Label2->setText(QString::fromStdString(menu_.LowerText()));
+    int width = 0;
+    for (QLabel* label : {Label3, Label2}) {
+        label->adjustSize();
+        label->parentWidget()->resize(label->width(), kItemHeight);
+        width = std::max(width, label->width());
+    }
+    N1->setGeometry(menu_.DropDownLeft(), menu_.DropDownTop(), width + 2, 2 * kItemHeight + 2);
+    N1->setVisible(menu_.DropDownShown());
+    N4->setVisible(menu_.SubmenuShown());
+    N1->raise();
+    N4->raise();
+}
+
+void TForm2::HideMenus() {
+    menu_.HideMenus();
+    ShowMenuBar();
+}
+
+void TForm2::MenuItemReleased(MenuAction action) {
+    ShowMenuBar();
+    switch (action) {
+        case MenuAction::OpenUpdatePage:
+            Opener().OpenAddress(ORVETTO_UPDATE_URL, ShowState::Maximized);
+            break;
+        case MenuAction::HideWindow:
+            hide();
+            break;
+        case MenuAction::OpenSettings:
+            form1_->ShowModal(this);
+            break;
+        case MenuAction::OpenHelp:
+            OpenHelp();
+            break;
+        case MenuAction::OpenAbout:
+            form3_->ShowModal(this);
+            break;
+        case MenuAction::ShowSubmenu:
+        case MenuAction::None:
+            break;
+    }
+}
+
+DeletionDialogs TForm2::Dialogs() {
+    return {[this](const std::string& question) {
+                return Boxes().Confirm(this, QString::fromStdString(question));
+            },
+            [this](const std::string& message) {
+                Boxes().Plain(this, QString::fromStdString(message));
+            }};
+}
+
+void TForm2::SubItemReleased(MenuPanel item) {
+    menu_.ReleasePanel(MenuLevel::SubItem);
+    menu_.ReleasePanel(MenuLevel::Menu);
+    ShowMenuBar();
+    RunHandler(this, [this, item] {
+        if (item == MenuPanel::N6) {
+            deletions_.DeleteSelectedRow(Table->currentRow(), options_.ConfirmActions, Dialogs());
+            return;
+        }
+        const Period period = item == MenuPanel::N7   ? Period::Day
+                              : item == MenuPanel::N5 ? Period::Month
+                                                      : Period::Year;
+        deletions_.DeletePeriod(period, options_.ConfirmActions, Dialogs());
+    });
+    ShowDayView();
+}
+
+void TForm2::OpenHelp() {
+    Opener().OpenFile(files_.Directory() + HelpFileName(), ShowState::Normal);
+}
+
+// The areas whose press closes the menus, and whose pointer moves take a highlight away.
+void TForm2::WatchMenuClosers() {
+    for (QWidget* area : std::initializer_list<QWidget*>{SisMenu, Panel1, Table->viewport(), Result,
+                                                         Label1, Label4, Client(), DateTime}) {
+        area->installEventFilter(this);
+        area->setMouseTracking(true);
+    }
+    for (QWidget* part : DateTime->findChildren<QWidget*>()) {
+        part->installEventFilter(this);
+    }
+    Table->installEventFilter(this);
+    qApp->installEventFilter(new HelpKey(this));
+    connect(CloseButton(), &ButtonPanel::pressed, this, &TForm2::HideMenus);
+    connect(Svernut, &ButtonPanel::pressed, this, &TForm2::HideMenus);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive) {
+                    HideMenus();  // AppDeactivate
+                }
+            });
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        RunHandler(this, [this] {
+            deletions_.DeleteSelectedRow(Table->currentRow(), options_.ConfirmActions, Dialogs());
+        });
+        ShowDayView();
+    } else if (event->type() == QEvent::MouseButtonPress && watched != Client()) {
+        HideMenus();
+    } else if (event->type() == QEvent::MouseMove &&
+               (watched == SisMenu || watched == Panel1 || watched == Table->viewport() ||
+                watched == Client())) {
+        menu_.Unhighlight();
+        ShowMenuBar();
+    }
+    return ChromeWindow::eventFilter(watched, event);
+}
+
+}  // namespace orvetto

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace orvetto {
+
+enum class ShowState { Normal, Maximized };
+
+// Hands a file or an address to the desktop, which opens it with the program registered for it
+// (help viewer, web browser, e-mail program) and does not wait. Nothing is reported: what the
+// desktop cannot open stays unopened. Tests put their own opener in place to see what would be
+// opened.
+class DesktopOpener {
+public:
+    virtual ~DesktopOpener() = default;
+    virtual void OpenFile(const std::string& path, ShowState state) = 0;
+    virtual void OpenAddress(const std::string& address, ShowState state) = 0;
+};
+
+DesktopOpener& Opener();
+// Puts another opener in place (nullptr brings the desktop's back).
+void UseOpener(DesktopOpener* opener);
+
+// The help file beside the program, in the form this desktop opens.
+const char* HelpFileName();
+
+}  // namespace orvetto
