@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/Config.h"
+#include "app/TForm2.h"
+#include "options/TForm1.h"
+#include "support/Fakes.h"
+#include "support/LogFixtures.h"
+#include "support/OptionFixtures.h"
+#include "support/PresetBoxes.h"
+#include "support/RecordingOpener.h"
+#include "support/TempDir.h"
+#include "ui/BevelPanel.h"
+#include "ui/TForm3.h"
+
+namespace orvetto {
+namespace {
+
+using test::Day;
+using test::Hms;
+
+class MenusAndHelpTest : public ::testing::Test {
+protected:
+    MenusAndHelpTest() {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
+        test::StoreOptions(dir, [](TOptionRec& o) { o.ShowOnStart = true; });
+        form2 = std::make_unique<TForm2>(SystemFileSystem(), folder,
+                                         std::make_unique<test::FakeProbe>(), clock);
+        form1 = std::make_unique<TForm1>(*form2);
+        form2->SetDialogs(form1.get(), &form3);
+        form2->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+    }
+    template <typename T = QWidget>
+    T* Find(const char* name) const {
+        return form2->findChild<T*>(name);
+    }
+    void Click(const char* panel, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(Find(panel), button, {}, {3, 3});
+        QTest::mouseRelease(Find(panel), button, {}, {3, 3});
+    }
+    void Press(const char* panel) { QTest::mousePress(Find(panel), Qt::LeftButton, {}, {3, 3}); }
+    std::string HelpPath() const { return folder + "help.html"; }
+
+    test::TempDir dir;
+    std::string folder = dir.Dir();
+    test::FakeClock clock{Day(2004, 1, 5) + Hms(12, 0, 0)};
+    test::PresetBoxes boxes;
+    test::RecordingOpener opener;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm1> form1;
+    TForm3 form3;
+};
+
+TEST_F(MenusAndHelpTest, EveryHelpTriggerOpensTheFileBesideTheProgramOnce) {
+    Find<QMenu>("PopupMenu1")->findChild<QAction*>("N9")->trigger();
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier},
+          Qt::KeyboardModifiers{Qt::ControlModifier}}) {
+        QTest::keyRelease(Find("Table"), Qt::Key_F1, modifiers);
+    }
+    Click("MInform", Qt::RightButton);
+    Click("N2", Qt::MiddleButton);
+    ASSERT_EQ(opener.opened.size(), 5u);
+    for (const auto& opened : opener.opened) {
+        EXPECT_EQ(opened.target, HelpPath());
+        EXPECT_TRUE(opened.file);
+    }
+    EXPECT_FALSE(Find("N1")->isVisible());
+}
+
+TEST_F(MenusAndHelpTest, F1InTheDialogsOrHeldDownOpensNothingMore) {
+    form1->show();
+    QTest::keyRelease(form1.get(), Qt::Key_F1);
+    form3.show();
+    QTest::keyRelease(&form3, Qt::Key_F1);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(Find("Table"), &repeat);
+    EXPECT_TRUE(opener.opened.empty());
+}
+
+TEST_F(MenusAndHelpTest, PathWithBlanksIsHandedOverWhole) {
+    test::TempDir other;
+    const std::string spaced = other.Dir() + "my programs/";
+    std::filesystem::create_directories(spaced);
+    TForm2 window(SystemFileSystem(), spaced, std::make_unique<test::FakeProbe>(), clock);
+    window.OpenHelp();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0].target, spaced + "help.html");
+}
+
+TEST_F(MenusAndHelpTest, MenuItemsReachTheirTargets) {
+    Click("MFile");
+    Click("N2");
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0].target, ORVETTO_UPDATE_URL);
+    EXPECT_EQ(opener.opened[0].state, ShowState::Maximized);
+
+    Click("MFile");
+    Click("N3");
+    EXPECT_FALSE(form2->isVisible());  // "Выход" only hides
+    EXPECT_TRUE(form2->TrayIcon()->isVisible());
+}
+
+TEST_F(MenusAndHelpTest, PressesElsewhereCloseTheMenus) {
+    for (const char* area : {"SisMenu", "Panel1", "Result", "Label1", "Label4"}) {
+        Press("MEdit");
+        ASSERT_TRUE(Find("N1")->isVisible()) << area;
+        QTest::mousePress(Find(area), Qt::RightButton, {}, {1, 1});
+        EXPECT_FALSE(Find("N1")->isVisible()) << area;
+    }
+    Press("MEdit");
+    QTest::mousePress(Find<QTableWidget>("Table")->viewport(), Qt::LeftButton, {}, {5, 5});
+    EXPECT_FALSE(Find("N1")->isVisible());
+
+    Press("MEdit");
+    QTest::mousePress(Find("Zakr"), Qt::LeftButton, {}, {3, 3});
+    EXPECT_FALSE(Find("N1")->isVisible());
+    EXPECT_TRUE(form2->isVisible());  // the release hides, not the press
+}
+
+TEST_F(MenusAndHelpTest, SubmenuItemDeletesThePickedDay) {
+    const TDateTime picked = clock.Today();
+    dir.Write("Data.data", test::Bytes({test::Session(picked, Hms(9, 0, 0), Hms(0, 1, 0)),
+                                        test::Session(picked - 1, Hms(9, 0, 0), Hms(0, 1, 0))}));
+    form2->Tracker().LoadDayTable();
+    boxes.answers = {true};
+    Click("MEdit");
+    Click("N2");
+    EXPECT_TRUE(Find("N4")->isVisible());
+    QTest::mousePress(Find("N7"), Qt::LeftButton, {}, {3, 3});
+    QTest::mouseRelease(Find("N7"), Qt::LeftButton, {}, {3, 300});  // released off the item
+    EXPECT_FALSE(Find("N1")->isVisible());
+    EXPECT_FALSE(Find("N4")->isVisible());
+    ASSERT_EQ(boxes.confirms.size(), 1u);
+    EXPECT_EQ(boxes.confirms[0], "Вы действительно хотите удалить данные за 05.01.2004 число?");
+    EXPECT_EQ(test::Records(dir.Read("Data.data")).size(), 1u);
+    EXPECT_EQ(Find<QTableWidget>("Table")->rowCount(), 2);
+}
+
+TEST_F(MenusAndHelpTest, DeleteKeyDeletesTheSelectedRow) {
+    dir.Write("Data.data", test::Bytes({test::Session(clock.Today(), Hms(9, 0, 0), Hms(0, 1, 0))}));
+    form2->Tracker().LoadDayTable();
+    auto* table = Find<QTableWidget>("Table");
+    boxes.answers = {true};
+    QTest::qWait(600);  // the next tick shows the rebuilt table
+    table->setCurrentCell(1, 0);
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(boxes.confirms,
+              std::vector<QString>{"Вы действительно хотите удалить строку с номером 1?"});
+    EXPECT_TRUE(dir.Read("Data.data").empty());
+}
+
+TEST_F(MenusAndHelpTest, AboutBoxLinksOpenTheHomePageAndAMessage) {
+    form3.show();
+    for (const char* link : {"Label2", "Label5"}) {
+        QWidget* label = form3.findChild<QWidget*>(link);
+        QTest::mouseClick(label, Qt::RightButton, {}, {2, 2});
+        QTest::mouseClick(label, Qt::LeftButton, {}, {2, 2});
+    }
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[0].target, ORVETTO_HOME_URL);
+    EXPECT_EQ(opener.opened[0].state, ShowState::Maximized);
+    EXPECT_EQ(opener.opened[1].target, "mailto:" ORVETTO_CONTACT_EMAIL);
+    EXPECT_EQ(opener.opened[1].state, ShowState::Normal);
+
+    auto* ok = form3.findChild<ButtonPanel*>("Panel2");
+    QTest::mouseClick(ok, Qt::RightButton);
+    EXPECT_TRUE(form3.isVisible());
+    QTest::mousePress(ok, Qt::LeftButton, {}, {3, 3});
+    QTest::mouseRelease(ok, Qt::LeftButton, {}, {-50, -50});
+    EXPECT_FALSE(form3.isVisible());
+}
+
+}  // namespace
+}  // namespace orvetto
