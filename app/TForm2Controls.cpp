@@ -8,6 +8,7 @@
 
 #include "app/TForm2.h"
 #include "ui/BevelPanel.h"
+#include "ui/FormControls.h"
 #include "ui/SchemePaint.h"
 
 namespace orvetto {
@@ -20,21 +21,6 @@ constexpr int kPanel1Top = 35;
 constexpr int kTableTop = 65;
 constexpr int kResultHeight = 33;
 constexpr int kStatusBarHeight = 17;
-
-QFrame* LoweredPanel(QWidget* parent, const char* name, const QRect& geometry) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(geometry);
-    return panel;
-}
-
-QLabel* PlacedLabel(QWidget* parent, const char* name, const QString& text, QPoint at) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(at);
-    return label;
-}
 
 QTimer* HalfSecondTimer(QObject* parent, const char* name) {
     auto* timer = new QTimer(parent);
@@ -76,9 +62,8 @@ void TForm2::BuildControls() {
     SisMenu->setGeometry(0, kSisMenuTop, kClientWidth, 19);
     BuildMenus();
 
-    Panel1 = LoweredPanel(client, "Panel1", {0, kPanel1Top, kClientWidth, 30});
-    Panel1->setAutoFillBackground(true);
-    PlacedLabel(Panel1, "Label5", "  Выберите число:", {2, 7});
+    Panel1 = Panel(client, "Panel1", QFrame::Sunken, {0, kPanel1Top, kClientWidth, 30});
+    Placed<QLabel>(Panel1, "Label5", "  Выберите число:", {2, 7});
     DateTime = new QDateEdit(Panel1);
     DateTime->setObjectName("DateTime");
     DateTime->setGeometry(112, 3, 150, 21);
@@ -90,10 +75,9 @@ void TForm2::BuildControls() {
     Table = new QTableWidget(client);
     ShapeTable(Table);
 
-    Result = LoweredPanel(client, "Result", {0, 0, kClientWidth, kResultHeight});
-    Result->setAutoFillBackground(true);
-    Label1 = PlacedLabel(Result, "Label1", "", {8, 1});
-    Label4 = PlacedLabel(Result, "Label4", "", {8, 17});
+    Result = Panel(client, "Result", QFrame::Sunken, {0, 0, kClientWidth, kResultHeight});
+    Label1 = Placed<QLabel>(Result, "Label1", "", {8, 1});
+    Label4 = Placed<QLabel>(Result, "Label4", "", {8, 17});
 
     StatusBar = new QLabel(client);
     StatusBar->setObjectName("StatusBar");

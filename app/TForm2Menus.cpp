@@ -11,6 +11,7 @@
 #include "ui/BevelPanel.h"
 #include "ui/DesktopOpener.h"
 #include "ui/ErrorReport.h"
+#include "ui/FormControls.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TForm3.h"
 
@@ -18,15 +19,6 @@ namespace orvetto {
 namespace {
 
 constexpr int kItemHeight = 16;
-
-QFrame* RaisedPanel(QWidget* parent, const char* name) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setAutoFillBackground(true);
-    panel->hide();
-    return panel;
-}
 
 // Sees the keys of every control of the main window first, as the window previews them: the
 // release of F1 opens help, whatever modifiers are held. Help opens once, at the release, however
@@ -82,7 +74,8 @@ void TForm2::BuildMenus() {
         });
     }
 
-    N1 = RaisedPanel(Client(), "N1");
+    N1 = Panel(Client(), "N1", QFrame::Raised, {});
+    N1->hide();
     const std::tuple<MenuPanel, const char*, const char*, int> items[] = {
         {MenuPanel::N2, "N2", "Label3", 1}, {MenuPanel::N3, "N3", "Label2", 1 + kItemHeight}};
     for (const auto& [panel, name, labelName, top] : items) {
@@ -101,8 +94,9 @@ void TForm2::BuildMenus() {
         });
     }
 
-    N4 = RaisedPanel(Client(), "N4");
-    N4->setGeometry(MenuBar::kSubmenuLeft, MenuBar::kSubmenuTop, 129, 66);
+    N4 = Panel(Client(), "N4", QFrame::Raised,
+               {MenuBar::kSubmenuLeft, MenuBar::kSubmenuTop, 129, 66});
+    N4->hide();
     const std::tuple<MenuPanel, const char*, const char*, int> subItems[] = {
         {MenuPanel::N6, "N6", "  Строку", 1},
         {MenuPanel::N7, "N7", "  Данные за день", 1 + kItemHeight},

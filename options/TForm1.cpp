@@ -14,6 +14,7 @@
 
 #include "ui/BevelPanel.h"
 #include "ui/ErrorReport.h"
+#include "ui/FormControls.h"
 #include "ui/SchemePaint.h"
 
 namespace orvetto {
@@ -23,31 +24,6 @@ QGroupBox* GroupBox(QWidget* page, const char* name) {
     auto* box = new QGroupBox(page);
     box->setObjectName(name);
     return box;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint at) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
-
-QCheckBox* CheckBoxAt(QWidget* parent, const char* name, const QString& text, QPoint at) {
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(name);
-    box->move(at);
-    box->adjustSize();
-    return box;
-}
-
-QFrame* Frame(QWidget* parent, const char* name, QFrame::Shadow shadow, const QRect& geometry) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameStyle(QFrame::Panel | shadow);
-    frame->setGeometry(geometry);
-    frame->setAutoFillBackground(true);
-    return frame;
 }
 
 }  // namespace
@@ -86,14 +62,14 @@ void TForm1::BuildPages() {
     interfaceLayout->setContentsMargins(0, 0, 0, 0);
     QGroupBox* groupBox1 = GroupBox(interfacePage, "GroupBox1");
     groupBox1->setFixedHeight(41);
-    Label(groupBox1, "Label2", "Цветовая схема:", {16, 16});
+    Placed<QLabel>(groupBox1, "Label2", "Цветовая схема:", {16, 16});
     ComboBox1 = new QComboBox(groupBox1);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setGeometry(128, 14, 169, 21);
     ComboBox1->setAttribute(Qt::WA_NoMousePropagation);
     QGroupBox* groupBox3 = GroupBox(interfacePage, "GroupBox3");
-    CheckBox[0] = CheckBoxAt(groupBox3, "CheckBox1", "Отображать панель статуса", {8, 16});
-    CheckBox[1] = CheckBoxAt(groupBox3, "CheckBox2", "Движущийся заголовок", {8, 40});
+    CheckBox[0] = Placed<QCheckBox>(groupBox3, "CheckBox1", "Отображать панель статуса", {8, 16});
+    CheckBox[1] = Placed<QCheckBox>(groupBox3, "CheckBox2", "Движущийся заголовок", {8, 40});
     interfaceLayout->addWidget(groupBox1);
     interfaceLayout->addWidget(groupBox3, 1);
     PageControl1->addTab(interfacePage, "Интерфейс");
@@ -103,7 +79,7 @@ void TForm1::BuildPages() {
     auto* programLayout = new QVBoxLayout(programPage);
     programLayout->setContentsMargins(0, 0, 0, 0);
     QGroupBox* groupBox4 = GroupBox(programPage, "GroupBox4");
-    Label(groupBox4, "Label3", "Запись в файл через каждые            секунд", {16, 16});
+    Placed<QLabel>(groupBox4, "Label3", "Запись в файл через каждые            секунд", {16, 16});
     Spin = new SecondsSpin(groupBox4);
     Spin->setObjectName("Spin");
     Spin->setGeometry(200, 10, 35, 22);
@@ -111,17 +87,17 @@ void TForm1::BuildPages() {
     Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     QGroupBox* groupBox2 = GroupBox(programPage, "GroupBox2");
     groupBox2->setFixedHeight(75);
-    CheckBox[2] = CheckBoxAt(groupBox2, "CheckBox3", "Предупреждающие диалоги", {8, 8});
-    CheckBox[3] = CheckBoxAt(groupBox2, "CheckBox4", "Запускать вместе с Windows", {8, 32});
-    CheckBox[4] = CheckBoxAt(groupBox2, "CheckBox5", "Показывать окно при запуске", {8, 56});
+    CheckBox[2] = Placed<QCheckBox>(groupBox2, "CheckBox3", "Предупреждающие диалоги", {8, 8});
+    CheckBox[3] = Placed<QCheckBox>(groupBox2, "CheckBox4", "Запускать вместе с Windows", {8, 32});
+    CheckBox[4] = Placed<QCheckBox>(groupBox2, "CheckBox5", "Показывать окно при запуске", {8, 56});
     programLayout->addWidget(groupBox4, 1);
     programLayout->addWidget(groupBox2);
     PageControl1->addTab(programPage, "Программа");
 }
 
 void TForm1::BuildHintArea() {
-    QFrame* panel3 = Frame(Client(), "Panel3", QFrame::Raised, {0, 159, 317, 83});
-    Panel4 = Frame(panel3, "Panel4", QFrame::Sunken, {5, 4, 308, 75});
+    QFrame* panel3 = Panel(Client(), "Panel3", QFrame::Raised, {0, 159, 317, 83});
+    Panel4 = Panel(panel3, "Panel4", QFrame::Sunken, {5, 4, 308, 75});
     Panel4->setAttribute(Qt::WA_NoMousePropagation);
     Label1 = new QLabel(Panel4);
     Label1->setObjectName("Label1");
@@ -131,7 +107,7 @@ void TForm1::BuildHintArea() {
 }
 
 void TForm1::BuildButtons() {
-    QFrame* panel1 = Frame(Client(), "Panel1", QFrame::Plain, {0, 242, 317, 41});
+    QFrame* panel1 = Panel(Client(), "Panel1", QFrame::Plain, {0, 242, 317, 41});
     panel1->setFrameStyle(QFrame::NoFrame);
     struct Button {
         const char* name;
