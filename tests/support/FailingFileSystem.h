@@ -9,23 +9,42 @@
 
 namespace orvetto::test {
 
+// Thrown in place of a call at which the process is taken to stop dead: nothing after it runs,
+// no clean-up included, and the files stay as the earlier calls left them.
+struct SimulatedCrash {};
+
 // The real file layer, with any one call (or every call from one on) made to fail with a chosen
-// error number. Calls are counted from 1 across all operations and open files.
+// error number, or the process made to stop at a call. Calls are counted from 1 across all
+// operations and open files; with opensOnly, only the opening of files counts and fails.
 class FailingFileSystem final : public FileSystem {
 public:
-    void FailFrom(int call, int errorNumber, bool everyLaterCallToo) {
+    void FailFrom(int call, int errorNumber, bool everyLaterCallToo, bool opensOnly = false) {
         failAt_ = call;
         errorNumber_ = errorNumber;
         persistent_ = everyLaterCallToo;
+        opensOnly_ = opensOnly;
     }
-    void Heal() { failAt_ = 0; }
+    void CrashAt(int call) { crashAt_ = call; }
+    void Heal() {
+        failAt_ = 0;
+        crashAt_ = 0;
+    }
     int Calls() const { return calls_; }
     bool Failed() const { return failed_; }
 
     // Counts one call and throws when it is a failing one.
-    void Step(const std::string& path) {
+    void Step(const std::string& path, bool opening = false) {
         ++calls_;
-        if (failAt_ > 0 && (calls_ == failAt_ || (persistent_ && calls_ > failAt_))) {
+        opens_ += opening ? 1 : 0;
+        if (crashAt_ > 0 && calls_ == crashAt_) {
+            failed_ = true;
+            throw SimulatedCrash{};
+        }
+        if (opensOnly_ && !opening) {
+            return;
+        }
+        const int counted = opensOnly_ ? opens_ : calls_;
+        if (failAt_ > 0 && (counted == failAt_ || (persistent_ && counted > failAt_))) {
             failed_ = true;
             throw IoError(errorNumber_, path);
         }
@@ -51,9 +70,12 @@ public:
 
 private:
     int calls_ = 0;
+    int opens_ = 0;
     int failAt_ = 0;
+    int crashAt_ = 0;
     int errorNumber_ = EIO;
     bool persistent_ = false;
+    bool opensOnly_ = false;
     bool failed_ = false;
 };
 
@@ -90,7 +112,7 @@ private:
 };
 
 inline std::unique_ptr<File> FailingFileSystem::Open(const std::string& path, OpenMode mode) {
-    Step(path);
+    Step(path, true);
     return std::make_unique<FailingFile>(*this, SystemFileSystem().Open(path, mode), path);
 }
 

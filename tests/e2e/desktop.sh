@@ -1,0 +1,340 @@
+# shellcheck shell=bash
+# What the scripts that drive the real program on a virtual X display of their own share: the
+# display with a window manager and a tray, the program's folders, looking at windows, the
+# pointer and the keyboard, waiting, and stopping everything started however the script ends.
+#
+# A script sources this from bash and calls desktop_begin first. It may define show_logs again
+# to print more when it fails, and desktop_on_cleanup for what to do before its processes are
+# stopped. When it sets artifacts to a folder, a failure leaves a picture of the screen there.
+
+desktop_pids=()
+scratch=""
+started_pid=""
+artifacts=""
+tray_panel=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+unmet() {
+    if [ "${ORVETTO_REQUIRE_PRIVILEGED:-}" = 1 ]; then
+        fail "$* (required: ORVETTO_REQUIRE_PRIVILEGED=1)"
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || unmet "needs $tool (scripts/install-deps.sh test)"
+    done
+}
+
+require_desktop_tools() {
+    require_tools Xvfb openbox trayer xdotool xwininfo xprop import convert compare timeout "$@"
+}
+
+# bound_time SECONDS ARGS...: runs the sourcing script again with ARGS under a time limit, unless
+# this is that run. The limit's TERM becomes a failure, whose cleanup stops what was started.
+bound_time() {
+    local seconds=$1
+    shift
+    [ "${ORVETTO_E2E_BOUNDED:-}" = 1 ] && return
+    ORVETTO_E2E_BOUNDED=1 exec timeout --kill-after=10 "$seconds" bash "$0" "$@"
+}
+
+# A process this shell started that has ended may have handed its number on to another: only a
+# child of this shell is still one of ours.
+process_running() {
+    local fields state parent
+    fields=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+    read -r state parent _ <<<"$fields"
+    [ "$parent" = "$$" ] && [ "$state" != Z ]
+}
+
+process_gone() { ! process_running "$1"; }
+
+# await SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
+await() {
+    local limit=$(($(date +%s) + $1)) what=$2
+    shift 2
+    until "$@"; do
+        [ "$(date +%s)" -le "$limit" ] || fail "gave up waiting for $what"
+        sleep 0.1
+    done
+}
+
+stop_process() {
+    process_running "$1" || return 0
+    kill -TERM "$1" 2>/dev/null
+    local tries=50
+    while process_running "$1" && [ $((tries -= 1)) -gt 0 ]; do
+        sleep 0.1
+    done
+    process_running "$1" && kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# start LOG COMMAND...: starts COMMAND in the background, its output in $scratch/LOG.log;
+# started_pid is its process, which is stopped when the script ends.
+start() {
+    local log=$1
+    shift
+    "$@" >"$scratch/$log.log" 2>&1 &
+    started_pid=$!
+    desktop_pids+=("$started_pid")
+}
+
+show_logs() {
+    local log
+    for log in "$scratch"/*.log; do
+        [ -s "$log" ] || continue
+        echo "---- $(basename "$log")"
+        cat "$log"
+    done
+}
+
+keep_failure_picture() {
+    [ -n "$artifacts" ] && [ -n "${DISPLAY:-}" ] || return 0
+    mkdir -p "$artifacts"
+    local picture
+    picture="$artifacts/$(basename "$0" .sh)-failure.png"
+    timeout 10 import -window root "$picture" 2>/dev/null && echo "screen at the failure: $picture"
+}
+
+desktop_cleanup() {
+    local status=$? index
+    # A reader that went away must not stop the cleaning up.
+    trap '' PIPE
+    if declare -F desktop_on_cleanup >/dev/null; then
+        desktop_on_cleanup
+    fi
+    [ "$status" -eq 0 ] || keep_failure_picture >&2
+    for ((index = ${#desktop_pids[@]} - 1; index >= 0; index--)); do
+        stop_process "${desktop_pids[index]}"
+    done
+    [ "$status" -eq 0 ] || show_logs >&2
+    rm -rf "$scratch"
+    exit "$status"
+}
+
+# desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end.
+desktop_begin() {
+    scratch=$(mktemp -d "/tmp/orvetto-$1.XXXXXX")
+    trap desktop_cleanup EXIT
+    trap 'fail "interrupted"' TERM INT HUP
+    # Nothing of the session the script runs in may reach the programs it starts: no session bus,
+    # whose tray would take the icon, no settings or themes of the user's.
+    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
+        XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR SESSION_MANAGER
+    export HOME=$scratch/home QT_QPA_PLATFORM=xcb
+    mkdir "$HOME"
+}
+
+# ---- the display ----
+
+start_display() {
+    start xvfb Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$scratch/display"
+    await 20 "Xvfb to open a display" test -s "$scratch/display"
+    DISPLAY=":$(head -n1 "$scratch/display")"
+    export DISPLAY
+    echo "display $DISPLAY"
+}
+
+window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+start_window_manager() {
+    start openbox openbox --sm-disable
+    await 20 "openbox to manage the display" window_manager_runs
+}
+
+tray_panel_shown() {
+    tray_panel=$(xdotool search --all --pid "$1" --onlyvisible --name '^panel$' 2>/dev/null)
+    [ -n "$tray_panel" ]
+}
+
+# A tray along the bottom edge, at the right.
+start_tray_host() {
+    start trayer trayer --edge bottom --align right --widthtype pixel --width 100 --height 24
+    await 20 "trayer's panel" tray_panel_shown "$started_pid"
+}
+
+start_desktop() {
+    start_display
+    start_window_manager
+    start_tray_host
+}
+
+# ---- the program ----
+
+# install_program SOURCE FOLDER: a copy of the program in a folder of its own, where it keeps its
+# files.
+install_program() {
+    mkdir -p "$2"
+    cp "$1" "$2/orvetto"
+}
+
+# new_session FOLDER [USER]: the runtime and configuration folders of one user session. The
+# program lets one copy run per session, guarded in the runtime folder, and puts its autostart
+# entry in the configuration folder.
+new_session() {
+    mkdir -p -m 700 "$1/runtime" "$1/config"
+    [ -z "${2:-}" ] || chown -R "$2" "$1"
+}
+
+# in_session FOLDER COMMAND...: runs COMMAND in the session made by new_session FOLDER.
+in_session() {
+    local session=$1
+    shift
+    env XDG_RUNTIME_DIR="$session/runtime" XDG_CONFIG_HOME="$session/config" "$@"
+}
+
+# start_copy LOG PROGRAM_FOLDER SESSION [AS_USER...]: starts the program of that folder in the
+# session; AS_USER is a command that runs what follows as another user.
+start_copy() {
+    local log=$1 folder=$2 session=$3
+    shift 3
+    start "$log" "$@" env XDG_RUNTIME_DIR="$session/runtime" XDG_CONFIG_HOME="$session/config" \
+        "$folder/orvetto"
+}
+
+# ---- windows ----
+
+# Window numbers are given in decimal, as xdotool gives them.
+children_of() {
+    local child
+    for child in $(xwininfo -id "$1" -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }'); do
+        echo $((child))
+    done
+}
+
+window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '$1 == "_NET_WM_PID(CARDINAL)" { print $3 }'; }
+
+# The windows trayer's panel holds, one per icon, each inside a socket of the panel.
+tray_clients() {
+    local socket
+    for socket in $(children_of "$tray_panel"); do
+        children_of "$socket"
+    done
+}
+
+tray_empty() { [ -z "$(tray_clients)" ]; }
+
+# tray_icon_of PID: the icon window of that process embedded in the tray.
+tray_icon_of() {
+    local client
+    for client in $(tray_clients); do
+        if [ "$(window_pid "$client")" = "$1" ]; then
+            echo "$client"
+            return 0
+        fi
+    done
+    return 1
+}
+
+has_tray_icon() { tray_icon_of "$1" >/dev/null; }
+
+# window_box WINDOW: its place on the screen and its size, "x y width height".
+window_box() {
+    xwininfo -id "$1" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+        END { print x + 0, y + 0, w + 0, h + 0 }'
+}
+
+window_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+window_hidden() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsUnMapped'; }
+
+override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
+
+is_tooltip() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP; }
+
+shown_windows_of() { xdotool search --all --pid "$1" --onlyvisible 2>/dev/null; }
+
+# shown_window_named PID NAME: a shown window of that process with exactly that name.
+shown_window_named() {
+    local window
+    for window in $(shown_windows_of "$1"); do
+        if [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$2" ]; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+
+has_shown_window_named() { shown_window_named "$1" "$2" >/dev/null; }
+
+tooltip_of() {
+    local window
+    for window in $(shown_windows_of "$1"); do
+        if is_tooltip "$window"; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# popup_of PID ICON: a shown pop-up window of that process, other than its tray icon and tooltips.
+popup_of() {
+    local window
+    for window in $(shown_windows_of "$1"); do
+        if [ "$window" != "$2" ] && override_redirect "$window" && ! is_tooltip "$window"; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# keep_picture WINDOW FILE: a PNG of what the window shows.
+keep_picture() {
+    mkdir -p "$(dirname "$2")"
+    timeout 10 import -window "$1" "$2" || fail "cannot take a picture of window $1"
+}
+
+# pixel_of FILE X Y: the colour of a pixel of a picture, as RRGGBB.
+pixel_of() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
+
+# ---- pointer and keyboard ----
+
+click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
+
+double_click_at() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
+
+# drag_from X Y DX DY: presses the left button at X Y, moves by DX DY in steps and releases.
+# The pauses let a window manager that takes over the move catch up.
+drag_from() {
+    local step
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.4
+    for step in 1 2 3 4 5; do
+        xdotool mousemove_relative -- $(($3 / 5)) $(($4 / 5))
+        sleep 0.05
+    done
+    sleep 0.3
+    xdotool mouseup 1
+}
+
+# hover WINDOW: the pointer comes from outside onto the middle of the window and rests there.
+hover() {
+    local x y w h
+    read -r x y w h < <(window_box "$1")
+    xdotool mousemove 400 300
+    sleep 0.2
+    xdotool mousemove $((x + w / 2 - 2)) $((y + h / 2 - 2))
+    sleep 0.1
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+}
+
+# press_key_in WINDOW KEY: makes the window the active one and presses KEY there.
+press_key_in() {
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        fail "cannot make window $1 the active one"
+    xdotool key "$2"
+}
