@@ -1,5 +1,5 @@
 # The two entry points on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: run test bench build build-for-tests configure clean
+.PHONY: run test bench package build build-for-tests configure clean
 
 run: build
 	@scripts/run.sh
@@ -9,6 +9,10 @@ test: build-for-tests
 
 bench: build
 	build/bench/orvetto_bench
+
+# A Debian package of the program: build/orvetto_<version>_<arch>.deb.
+package: build
+	cd build && cpack
 
 build:
 	@scripts/install-deps.sh

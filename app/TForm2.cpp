@@ -12,6 +12,7 @@
 
 #include "options/TForm1.h"
 #include "ui/BevelPanel.h"
+#include "ui/DesktopOpener.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SchemePaint.h"
@@ -57,6 +58,7 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
       options_(fileSystem, dataDirectory),
       autostart_(MakeSystemAutostart(fileSystem)) {
     InitResources();
+    helpFile_ = files_.Directory() + HelpFileName();
     setWindowTitle("Orvetto");
     setWindowIcon(QIcon(":/orvetto.xpm"));
     BuildControls();

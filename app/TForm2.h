@@ -55,6 +55,8 @@ public:
     void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
     const MenuBar& Menus() const { return menu_; }
     void OpenHelp();
+    // The help file to open; by default the one in the data folder.
+    void SetHelpFile(std::string path) { helpFile_ = std::move(path); }
 
 protected:
     void ZakrAction() override;
@@ -95,6 +97,7 @@ private:
     SessionDeletions deletions_;
     TOption options_;
     std::unique_ptr<Autostart> autostart_;
+    std::string helpFile_;
     MenuBar menu_;
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/InstanceGuard.h"
+#include "app/ProgramFolders.h"
 #include "app/TForm2.h"
 #include "log/FileSystem.h"
 #include "options/TForm1.h"
@@ -26,9 +27,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Orvetto");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    std::string directory = QCoreApplication::applicationDirPath().toStdString() + '/';
-    orvetto::TForm2 form2(orvetto::SystemFileSystem(), directory,
+    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
+    orvetto::TForm2 form2(orvetto::SystemFileSystem(), orvetto::DataFolder(programFolder),
                           orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock());
+    form2.SetHelpFile(orvetto::HelpFile(programFolder));
     orvetto::TForm1 form1(form2);
     orvetto::TForm3 form3;
     form2.SetDialogs(&form1, &form3);

@@ -181,15 +181,9 @@ install_program() {
 # program lets one copy run per session, guarded in the runtime folder, and puts its autostart
 # entry in the configuration folder.
 new_session() {
-    mkdir -p -m 700 "$1/runtime" "$1/config"
+    mkdir -p "$1"
+    mkdir -m 700 "$1/runtime" "$1/config"
     [ -z "${2:-}" ] || chown -R "$2" "$1"
-}
-
-# in_session FOLDER COMMAND...: runs COMMAND in the session made by new_session FOLDER.
-in_session() {
-    local session=$1
-    shift
-    env XDG_RUNTIME_DIR="$session/runtime" XDG_CONFIG_HOME="$session/config" "$@"
 }
 
 # start_copy LOG PROGRAM_FOLDER SESSION [AS_USER...]: starts the program of that folder in the
@@ -310,10 +304,9 @@ double_click_at() { xdotool mousemove "$1" "$2" click --repeat 2 --delay 80 1; }
 # drag_from X Y DX DY: presses the left button at X Y, moves by DX DY in steps and releases.
 # The pauses let a window manager that takes over the move catch up.
 drag_from() {
-    local step
     xdotool mousemove "$1" "$2" mousedown 1
     sleep 0.4
-    for step in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         xdotool mousemove_relative -- $(($3 / 5)) $(($4 / 5))
         sleep 0.05
     done

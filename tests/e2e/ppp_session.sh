@@ -7,6 +7,8 @@
 # Runs in a private network namespace, so it needs root; it also needs Xvfb, openbox, xdotool
 # and xprop. Without them it skips (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it.
 set -u
+# shellcheck source=desktop.sh
+. "$(dirname "$0")/desktop.sh"
 
 readonly up_seconds=4
 # The program accounts a second per pair of 500 ms ticks, so it may count up to a second less
@@ -14,25 +16,9 @@ readonly up_seconds=4
 readonly tolerance_seconds=1.5
 readonly overall_limit_seconds=120
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-unmet() {
-    if [ "${ORVETTO_REQUIRE_PRIVILEGED:-}" = 1 ]; then
-        fail "$* (required: ORVETTO_REQUIRE_PRIVILEGED=1)"
-    fi
-    echo "SKIP: $*"
-    exit 77
-}
-
 check_preconditions() {
     [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
-    local tool
-    for tool in Xvfb openbox xdotool xprop unshare timeout mkfifo; do
-        command -v "$tool" >/dev/null || unmet "needs $tool (scripts/install-deps.sh test)"
-    done
+    require_tools Xvfb openbox xdotool xprop unshare timeout mkfifo
     [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
     unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
 }
@@ -51,40 +37,10 @@ avoid_midnight() {
 
 # ---- inside the private network namespace ----
 
-pids=()
-scratch=""
 program_pid=""
 link_pid=""
 link_day=""
 link_up_seconds=""
-
-process_running() {
-    local state
-    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
-    [ -n "$state" ] && [ "$state" != Z ]
-}
-
-# await SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
-await() {
-    local limit=$(($(date +%s) + $1)) what=$2
-    shift 2
-    until "$@"; do
-        [ "$(date +%s)" -le "$limit" ] || fail "gave up waiting for $what"
-        sleep 0.1
-    done
-}
-
-process_gone() { ! process_running "$1"; }
-
-stop_process() {
-    kill -TERM "$1" 2>/dev/null
-    local tries=50
-    while process_running "$1" && [ $((tries -= 1)) -gt 0 ]; do
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
 
 show_logs() {
     local log
@@ -97,37 +53,8 @@ show_logs() {
     ls -l "$scratch/app"
 }
 
-cleanup() {
-    local status=$? index
-    # A reader that went away must not stop the cleaning up.
-    trap '' PIPE
-    exec 4>&-
-    for ((index = ${#pids[@]} - 1; index >= 0; index--)); do
-        stop_process "${pids[index]}"
-    done
-    [ "$status" -eq 0 ] || show_logs >&2
-    rm -rf "$scratch"
-    exit "$status"
-}
-
-start() {
-    local log=$1
-    shift
-    "$@" >"$scratch/$log.log" 2>&1 &
-    pids+=($!)
-}
-
-start_display() {
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$scratch/display" \
-        >"$scratch/xvfb.log" 2>&1 &
-    pids+=($!)
-    await 20 "Xvfb to open a display" test -s "$scratch/display"
-    DISPLAY=":$(head -n1 "$scratch/display")"
-    export DISPLAY
-    echo "display $DISPLAY"
-}
-
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# Without a writer ppplink takes its link down by itself.
+desktop_on_cleanup() { exec 4>&-; }
 
 program_window_shown() {
     process_running "$program_pid" || fail "the program ended before showing its window"
@@ -137,15 +64,10 @@ program_window_shown() {
 }
 
 start_program() {
-    # The program lets one copy run per user session, guarded in the runtime folder: give this
-    # copy a session of its own, apart from any other copy on the machine.
-    export XDG_RUNTIME_DIR=$scratch/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    mkdir "$scratch/app"
-    cp "$orvetto" "$scratch/app/orvetto"
-    export QT_QPA_PLATFORM=xcb
-    start orvetto "$scratch/app/orvetto"
-    program_pid=${pids[-1]}
+    install_program "$orvetto" "$scratch/app"
+    new_session "$scratch/session"
+    start_copy orvetto "$scratch/app" "$scratch/session"
+    program_pid=$started_pid
     await 30 "the program's main window" program_window_shown
 }
 
@@ -162,7 +84,7 @@ hold_ppp_link() {
     "$ppplink" --ppp 1 --name-prefix ppp <"$scratch/ppplink.in" >"$scratch/ppplink.out" \
         2>"$scratch/ppplink.log" &
     link_pid=$!
-    pids+=("$link_pid")
+    desktop_pids+=("$link_pid")
     exec 4>"$scratch/ppplink.in"
     await 20 "the PPP link" link_ready
     link_day=$(date +%d.%m.%Y)
@@ -202,12 +124,9 @@ check_log() {
 
 run_inside() {
     orvetto=$1 ppplink=$2 logdump=$3
-    scratch=$(mktemp -d /tmp/orvetto-e2e.XXXXXX)
-    trap cleanup EXIT
-    trap 'fail "interrupted"' TERM INT HUP
+    desktop_begin e2e
     start_display
-    start openbox openbox --sm-disable
-    await 20 "openbox to manage the display" window_manager_runs
+    start_window_manager
     start_program
     hold_ppp_link
     end_program

@@ -1,0 +1,33 @@
+#include "app/ProgramFolders.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <filesystem>
+
+#include "app/Config.h"
+#include "ui/DesktopOpener.h"
+
+namespace orvetto {
+
+std::string DataFolder(const std::string& executableFolder) {
+    const bool installed = executableFolder == ORVETTO_INSTALLED_BIN_DIR "/";
+    if (!installed && ::access(executableFolder.c_str(), W_OK) == 0) {
+        return executableFolder;
+    }
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Orvetto";
+    QDir().mkpath(folder);
+    return folder.toStdString() + '/';
+}
+
+std::string HelpFile(const std::string& executableFolder) {
+    const std::string beside = executableFolder + HelpFileName();
+    if (std::filesystem::exists(beside)) {
+        return beside;
+    }
+    return std::string(ORVETTO_INSTALLED_DATA_DIR "/") + HelpFileName();
+}
+
+}  // namespace orvetto

@@ -1,0 +1,294 @@
+#!/bin/bash
+# The real program on a desktop with a window manager and a tray: a first start puts its window
+# into the tray and its settings, colours and autostart entry beside it; its tray icon answers
+# the pointer; a second copy is turned away; the window moves by its caption strip and hides by
+# its close panel; the program ends only when the user confirms it.
+#
+#   tray_window.sh ORVETTO TOOLTIP_SAMPLE ARTIFACTS
+#
+# Needs Xvfb, openbox, trayer, xdotool, the X utilities and ImageMagick; without them it skips
+# (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it. Pictures of the windows go to
+# ARTIFACTS.
+set -u
+# shellcheck source=desktop.sh
+. "$(dirname "$0")/desktop.sh"
+
+readonly overall_limit_seconds=150
+readonly main_window_size="269 374"
+readonly default_options="06 ca e8 f0 ef e8 f7 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 01 01 01 00 01"
+readonly brick_colours="f1 ef e2 00 65 50 3a 00 e2 cf bc 00 da c1 a9 00 bd a0 82 00"
+# The brick scheme paints the caption strip in its text colour.
+readonly caption_colour=65503A
+# The strip is 16 pixels high under the 1-pixel border; the close panel sits at 253..264, 2..13
+# inside the border.
+readonly caption_height=16
+readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
+readonly drag_x=120
+
+app=""
+session=""
+program_pid=""
+main_window=""
+tray_icon=""
+tooltip=""
+menu=""
+
+hex_id() { printf '0x%x' "$1"; }
+
+# ---- a first start in an empty folder ----
+
+client_list_watched() { [ -s "$scratch/client-list.log" ]; }
+
+start_program() {
+    app=$scratch/app
+    session=$scratch/session
+    install_program "$orvetto" "$app"
+    new_session "$session"
+    # Every window openbox takes on, however briefly, is written down.
+    start client-list xprop -root -spy _NET_CLIENT_LIST
+    await 10 "xprop to watch the window list" client_list_watched
+    start_copy orvetto "$app" "$session"
+    program_pid=$started_pid
+}
+
+# The window openbox has managed: the main window, the only one the program shows at start.
+managed_window() {
+    local window
+    for window in $(xdotool search --all --pid "$program_pid" 2>/dev/null); do
+        if grep -qw "$(hex_id "$window")" "$scratch/client-list.log"; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+
+managed_now() { xprop -root _NET_CLIENT_LIST | grep -qw "$(hex_id "$1")"; }
+
+went_into_tray() {
+    process_running "$program_pid" || fail "the program ended at its start"
+    main_window=$(managed_window) || return 1
+    window_hidden "$main_window" && ! managed_now "$main_window" && has_tray_icon "$program_pid"
+}
+
+check_start_into_tray() {
+    await 30 "the main window to show and go into the tray" went_into_tray
+    local x y size
+    read -r x y size < <(window_box "$main_window")
+    [ "$size" = "$main_window_size" ] || fail "the main window is $size, not $main_window_size"
+    tray_icon=$(tray_icon_of "$program_pid")
+    echo "PASS: the main window came up and went into the tray; the tray holds its icon"
+}
+
+first_files_written() {
+    [ -s "$app/Option.opt" ] && [ -s "$app/Кирпич.color" ] &&
+        [ -s "$session/config/autostart/Orvetto.desktop" ]
+}
+
+bytes_of() { od -An -v -tx1 "$1" | xargs; }
+
+check_first_files() {
+    await 20 "the settings, the scheme and the autostart entry" first_files_written
+    [ "$(bytes_of "$app/Option.opt")" = "$default_options" ] ||
+        fail "Option.opt holds $(bytes_of "$app/Option.opt")"
+    [ "$(bytes_of "$app/Кирпич.color")" = "$brick_colours" ] ||
+        fail "Кирпич.color holds $(bytes_of "$app/Кирпич.color")"
+    local exec_line
+    exec_line=$(sed -n 's/^Exec=//p' "$session/config/autostart/Orvetto.desktop")
+    [ "$exec_line" = "\"$app/orvetto\"" ] ||
+        fail "the autostart entry runs $exec_line, not $app/orvetto"
+    echo "PASS: the first start left the default Option.opt, Кирпич.color and an autostart entry"
+}
+
+# ---- the tray icon ----
+
+# tooltip_appears PID: waits a little for a tooltip of that process; sets tooltip.
+tooltip_appears() {
+    local tries=20
+    while [ $((tries -= 1)) -gt 0 ]; do
+        tooltip=$(tooltip_of "$1") && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+hovered_tooltip() {
+    hover "$tray_icon"
+    tooltip_appears "$program_pid"
+}
+
+# reference_tooltip TEXT FILE: a picture of a Qt tooltip reading TEXT on this display.
+reference_tooltip() {
+    xdotool mousemove 400 300
+    start tooltip-sample env XDG_RUNTIME_DIR="$session/runtime" "$tooltip_sample" "$1"
+    local sample=$started_pid
+    await 20 "a tooltip reading $1" tooltip_appears "$sample"
+    keep_picture "$tooltip" "$2"
+    stop_process "$sample"
+}
+
+same_picture() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
+
+check_tooltip() {
+    await 30 "the tray icon's tooltip" hovered_tooltip
+    keep_picture "$tooltip" "$artifacts/tray-tooltip.png"
+    reference_tooltip Orvetto "$scratch/orvetto-tooltip.png"
+    reference_tooltip Orvetta "$scratch/other-tooltip.png"
+    ! same_picture "$scratch/orvetto-tooltip.png" "$scratch/other-tooltip.png" ||
+        fail "tooltips of different texts look the same"
+    same_picture "$artifacts/tray-tooltip.png" "$scratch/orvetto-tooltip.png" ||
+        fail "the tray icon's tooltip does not read Orvetto (see $artifacts/tray-tooltip.png)"
+    echo "PASS: the tray icon's tooltip reads Orvetto"
+}
+
+icon_centre() {
+    local x y w h
+    read -r x y w h < <(window_box "$tray_icon")
+    echo $((x + w / 2)) $((y + h / 2))
+}
+
+# ---- a second copy ----
+
+check_second_copy() {
+    start_copy second "$app" "$session"
+    local second=$started_pid box
+    await 30 "the second copy's box Information" has_shown_window_named "$second" Information
+    box=$(shown_window_named "$second" Information)
+    keep_picture "$box" "$artifacts/already-running.png"
+    press_key_in "$box" Return
+    await 10 "the second copy to end after its OK" process_gone "$second"
+    wait "$second" || fail "the second copy ended with status $?"
+    process_running "$program_pid" || fail "the first copy ended with the second"
+    has_tray_icon "$program_pid" || fail "the first copy's tray icon went with the second copy"
+    echo "PASS: a second copy showed Information, ended on OK and left the first running"
+}
+
+# ---- the main window ----
+
+main_window_painted() {
+    keep_picture "$main_window" "$artifacts/main-window.png"
+    [ "$(pixel_of "$artifacts/main-window.png" 230 3)" = "$caption_colour" ]
+}
+
+check_double_click() {
+    # shellcheck disable=SC2046 # the centre is two numbers
+    double_click_at $(icon_centre)
+    await 10 "the main window to show on the double click" window_shown "$main_window"
+    await 10 "the main window to be painted" main_window_painted
+    echo "PASS: a double click on the tray icon showed the main window ($artifacts/main-window.png)"
+}
+
+window_at() {
+    local x y
+    read -r x y _ < <(window_box "$1")
+    [ "$x $y" = "$2 $3" ]
+}
+
+# check_drag OFFSET DX DY MOVES: a drag pressed OFFSET pixels below the window's top moves the
+# window by DX DY, or with MOVES=no leaves it where it is.
+check_drag() {
+    local offset=$1 dx=$2 dy=$3 moves=$4 x y
+    read -r x y _ < <(window_box "$main_window")
+    drag_from $((x + drag_x)) $((y + offset)) "$dx" "$dy"
+    if [ "$moves" = yes ]; then
+        await 10 "a drag $offset pixels below the top to move the window" \
+            window_at "$main_window" $((x + dx)) $((y + dy))
+    else
+        sleep 1
+        window_at "$main_window" "$x" "$y" ||
+            fail "a drag $offset pixels below the top moved the window to $(window_box "$main_window")"
+    fi
+}
+
+check_caption_drag() {
+    check_drag 2 30 20 yes
+    check_drag $((caption_height - 1)) -30 -20 yes
+    check_drag $((caption_height + 1)) 30 20 no
+    echo "PASS: the caption strip moves the window; below it a drag does not"
+}
+
+confirm_box_shown() { has_shown_window_named "$program_pid" Confirm; }
+
+confirm_box_gone() { ! confirm_box_shown; }
+
+check_close_panel() {
+    local x y
+    read -r x y _ < <(window_box "$main_window")
+    click_at $((x + close_panel_x)) $((y + close_panel_y))
+    await 10 "the close panel to hide the main window" window_hidden "$main_window"
+    sleep 1
+    process_running "$program_pid" || fail "the program ended on the close panel"
+    ! confirm_box_shown || fail "the close panel asked to end the program"
+    has_tray_icon "$program_pid" || fail "the tray icon went with the main window"
+    echo "PASS: the close panel hid the main window and the program kept running"
+}
+
+# ---- the tray menu and the way out ----
+
+menu_shown() { menu=$(popup_of "$program_pid" "$tray_icon"); }
+
+open_tray_menu() {
+    # shellcheck disable=SC2046 # the centre is two numbers
+    click_at $(icon_centre) 3
+    await 10 "the tray menu on a right click" menu_shown
+}
+
+# "Выход" is the last of the menu's three entries.
+choose_exit() {
+    local x y w h
+    read -r x y w h < <(window_box "$menu")
+    click_at $((x + w / 2)) $((y + h * 5 / 6))
+    await 10 "the box Confirm" confirm_box_shown
+}
+
+check_tray_menu() {
+    open_tray_menu
+    keep_picture "$menu" "$artifacts/tray-menu.png"
+    echo "PASS: a right click on the tray icon opened its menu ($artifacts/tray-menu.png)"
+}
+
+check_exit_refused() {
+    choose_exit
+    press_key_in "$(shown_window_named "$program_pid" Confirm)" n
+    await 10 "the box Confirm to go" confirm_box_gone
+    sleep 1
+    process_running "$program_pid" || fail "the program ended although Confirm was answered No"
+    has_tray_icon "$program_pid" || fail "the tray icon went although Confirm was answered No"
+    echo "PASS: Выход answered No kept the program"
+}
+
+check_exit_confirmed() {
+    open_tray_menu
+    choose_exit
+    press_key_in "$(shown_window_named "$program_pid" Confirm)" y
+    await 10 "the program to end after Yes" process_gone "$program_pid"
+    wait "$program_pid" || fail "the program ended with status $?"
+    await 10 "the tray icon to go" tray_empty
+    echo "PASS: Выход answered Yes ended the program and took its tray icon away"
+}
+
+run_test() {
+    orvetto=$1 tooltip_sample=$2 artifacts=$3
+    desktop_begin tray-window
+    mkdir -p "$artifacts"
+    start_desktop
+    start_program
+    check_start_into_tray
+    check_first_files
+    check_tooltip
+    check_second_copy
+    check_double_click
+    check_caption_drag
+    check_close_panel
+    check_tray_menu
+    check_exit_refused
+    check_exit_confirmed
+}
+
+[ "$#" -eq 3 ] || fail "usage: $0 ORVETTO TOOLTIP_SAMPLE ARTIFACTS"
+for binary in "$1" "$2"; do
+    [ -x "$binary" ] || fail "$binary is not an executable"
+done
+require_desktop_tools od
+bound_time "$overall_limit_seconds" "$@"
+run_test "$@"

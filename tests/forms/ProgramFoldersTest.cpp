@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <cstdlib>
+
+#include "app/ProgramFolders.h"
+#include "support/TempDir.h"
+
+namespace orvetto {
+namespace {
+
+class ProgramFoldersTest : public ::testing::Test {
+protected:
+    ProgramFoldersTest() { qputenv("XDG_DATA_HOME", QByteArray::fromStdString(home.File("data"))); }
+    ~ProgramFoldersTest() override { qunsetenv("XDG_DATA_HOME"); }
+
+    test::TempDir home;
+    test::TempDir program;
+};
+
+TEST_F(ProgramFoldersTest, WritableFolderKeepsTheFilesBesideTheProgram) {
+    EXPECT_EQ(DataFolder(program.Dir()), program.Dir());
+}
+
+TEST_F(ProgramFoldersTest, InstalledProgramKeepsThemInTheUsersDataFolder) {
+    EXPECT_EQ(DataFolder("/usr/bin/"), home.File("data") + "/Orvetto/");
+    EXPECT_TRUE(home.Exists("data/Orvetto"));
+    EXPECT_EQ(DataFolder(program.File("missing") + "/"), home.File("data") + "/Orvetto/");
+}
+
+TEST_F(ProgramFoldersTest, HelpBesideTheProgramComesFirst) {
+    EXPECT_EQ(HelpFile(program.Dir()), "/usr/share/orvetto/help.html");
+    program.Write("help.html", {'<'});
+    EXPECT_EQ(HelpFile(program.Dir()), program.Dir() + "help.html");
+}
+
+}  // namespace
+}  // namespace orvetto
