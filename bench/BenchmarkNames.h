@@ -11,7 +11,10 @@ inline constexpr const char* kTickWithoutCheckpoint = "TickWithoutCheckpoint";
 inline constexpr const char* kTickWithCheckpoint = "TickWithCheckpoint";
 inline constexpr const char* kLoadDayTable = "LoadDayTable";
 inline constexpr const char* kPlainRead = "PlainRead";
+inline constexpr const char* kRewrite = "RewriteLog";
+inline constexpr const char* kPlainCopy = "PlainCopyWithFlush";
 
 inline constexpr std::array<std::size_t, 3> kLogSizes = {1'000, 100'000, 1'000'000};
+inline constexpr std::array<std::size_t, 2> kRewriteSizes = {100'000, 1'000'000};
 
 }  // namespace orvetto::bench

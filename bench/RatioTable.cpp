@@ -11,9 +11,7 @@
 namespace orvetto::bench {
 namespace {
 
-constexpr double kGoalRatio = 3.0;
-constexpr std::size_t kGoalRecords = kLogSizes.back();
-constexpr int kLabelWidth = 46;
+constexpr int kLabelWidth = 52;
 
 struct Comparison {
     std::string label;
@@ -30,6 +28,21 @@ Comparison LoadAgainstRead(std::size_t records) {
             LogBenchmark(kLoadDayTable, records), LogBenchmark(kPlainRead, records)};
 }
 
+Comparison RewriteAgainstCopy(std::size_t records) {
+    return {"rewrite / plain copy with flush, " + std::to_string(records) + " records",
+            LogBenchmark(kRewrite, records), LogBenchmark(kPlainCopy, records)};
+}
+
+struct Goal {
+    Comparison comparison;
+    double most;
+};
+
+std::vector<Goal> Goals() {
+    return {{LoadAgainstRead(kLogSizes.back()), 3.0},
+            {RewriteAgainstCopy(kRewriteSizes.back()), 2.0}};
+}
+
 std::vector<Comparison> Comparisons() {
     std::vector<Comparison> comparisons = {
         {"tick with checkpoint / bare probe", kTickWithCheckpoint, kBareProbe},
@@ -37,6 +50,9 @@ std::vector<Comparison> Comparisons() {
     };
     for (std::size_t records : kLogSizes) {
         comparisons.push_back(LoadAgainstRead(records));
+    }
+    for (std::size_t records : kRewriteSizes) {
+        comparisons.push_back(RewriteAgainstCopy(records));
     }
     return comparisons;
 }
@@ -86,15 +102,14 @@ void PrintComparison(const RunTimes& times, const Comparison& comparison, std::o
         << DurationText(times.at(comparison.baseline)) << ")\n";
 }
 
-void PrintGoal(const RunTimes& times, std::ostream& out) {
-    out << "Goal: LoadDayTable at " << kGoalRecords << " records costs at most "
-        << RatioText(kGoalRatio) << " the plain read: ";
-    std::optional<double> ratio = Ratio(times, LoadAgainstRead(kGoalRecords));
+void PrintGoal(const RunTimes& times, const Goal& goal, std::ostream& out) {
+    out << "Goal: " << goal.comparison.label << " at most " << RatioText(goal.most) << ": ";
+    std::optional<double> ratio = Ratio(times, goal.comparison);
     if (!ratio) {
         out << "not measured in this run\n";
         return;
     }
-    out << (*ratio <= kGoalRatio ? "met" : "NOT met") << " (" << RatioText(*ratio) << ")\n";
+    out << (*ratio <= goal.most ? "met" : "NOT met") << " (" << RatioText(*ratio) << ")\n";
 }
 
 }  // namespace
@@ -104,7 +119,9 @@ void PrintRatioTable(const RunTimes& times, std::ostream& out) {
     for (const Comparison& comparison : Comparisons()) {
         PrintComparison(times, comparison, out);
     }
-    PrintGoal(times, out);
+    for (const Goal& goal : Goals()) {
+        PrintGoal(times, goal, out);
+    }
 }
 
 }  // namespace orvetto::bench

@@ -6,6 +6,7 @@
 #include "CollectingReporter.h"
 #include "DayTableBenchmarks.h"
 #include "RatioTable.h"
+#include "RewriteBenchmarks.h"
 #include "ScatteredLogs.h"
 #include "TickBenchmarks.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     ScatteredLogs logs(folder);
     RegisterTickBenchmarks(folder);
     RegisterDayTableBenchmarks(logs);
+    RegisterRewriteBenchmarks(folder, logs);
 
     CollectingReporter reporter(
         std::unique_ptr<benchmark::BenchmarkReporter>(benchmark::CreateDefaultDisplayReporter()));

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "BenchFolder.h"
+#include "ScatteredLogs.h"
+
+namespace orvetto::bench {
+
+// The rewrite of a deletion and a plain copy of the same log with a flush, for the larger logs.
+void RegisterRewriteBenchmarks(const BenchFolder& folder, ScatteredLogs& logs);
+
+}  // namespace orvetto::bench
