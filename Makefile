@@ -1,5 +1,5 @@
 # The two entry points on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: run test bench package build build-for-tests configure clean
+.PHONY: run test bench bench-startup fuzz sanitize package build build-for-tests configure clean
 
 run: build
 	@scripts/run.sh
@@ -9,6 +9,22 @@ test: build-for-tests
 
 bench: build
 	build/bench/orvetto_bench
+
+# The start into the tray, the memory and the wakeups there, against a minimal Qt tray program,
+# on a virtual desktop; BENCH_RUNS (default 5) starts of each.
+bench-startup: build-for-tests
+	bench/startup/measure.sh build/orvetto build/bench/startup/tray_baseline $(or $(BENCH_RUNS),5)
+
+# The fuzz targets under libFuzzer, FUZZ_SECONDS (default 60) each; fails on any crash.
+fuzz:
+	@scripts/fuzz.sh
+
+# Every test again, built with the address and undefined-behaviour sanitizers in build-asan.
+sanitize:
+	@scripts/install-deps.sh test sanitize
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
 
 # A Debian package of the program: build/orvetto_<version>_<arch>.deb.
 package: build
@@ -25,4 +41,4 @@ build-for-tests:
 	cmake --build --preset default
 
 clean:
-	rm -rf build
+	rm -rf build build-asan build-fuzz

@@ -10,7 +10,8 @@
 namespace orvetto {
 namespace {
 
-constexpr std::int64_t kNoDay = -1;
+// Outside every range of days, December 1899 included, whose day numbers start below zero.
+constexpr std::int64_t kNoDay = std::numeric_limits<std::int64_t>::min();
 
 // Equal keys exactly when the date texts are equal: a value that names no day has the empty
 // date text, which only another such value shares.

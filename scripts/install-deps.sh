@@ -1,13 +1,29 @@
 #!/bin/sh
-# Installs the Debian packages that building (and, with "test", testing) Orvetto needs.
+# Installs the Debian packages that building Orvetto needs, and those of the groups named:
+#   test      running every test
+#   sanitize  the sanitizer runtimes of gcc (preset "asan")
+#   fuzz      clang with libFuzzer and its sanitizer runtimes (preset "fuzz")
 # As root it installs what is missing; otherwise it prints the exact command to run.
 set -eu
 
 build_packages="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev"
-test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick iproute2 util-linux fonts-dejavu-core"
+test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick iproute2 util-linux fonts-dejavu-core strace"
+sanitize_packages="libasan8 libubsan1"
+# libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
+fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"
 
 packages=$build_packages
-[ "${1:-}" = "test" ] && packages="$build_packages $test_packages"
+for group in "$@"; do
+    case $group in
+        test) packages="$packages $test_packages" ;;
+        sanitize) packages="$packages $sanitize_packages" ;;
+        fuzz) packages="$packages $fuzz_packages" ;;
+        *)
+            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz)" >&2
+            exit 2
+            ;;
+    esac
+done
 
 missing=""
 for package in $packages; do

@@ -117,6 +117,17 @@ TEST_F(DayViewTest, DamagedRecordsNeverCountAsARealDay) {
     EXPECT_EQ(view.monthTotal, "Общее время за месяц:   0:00:10");
 }
 
+TEST_F(DayViewTest, DamagedRecordsNeverCountInTheMonthOfTheFirstDays) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    dir.Write("Data.data", Bytes({{nan, 0, Hms(1, 0, 0), Hms(1, 0, 0)}}));
+    for (TDateTime picked : {0.0, 1.0, 2.0}) {
+        view.picked = picked;
+        Load();
+        EXPECT_EQ(view.monthTotal, "Общее время за месяц:   0:00:00") << picked;
+        EXPECT_EQ(view.table.RowCount(), 2);
+    }
+}
+
 TEST_F(DayViewTest, DaysAreDecidedAfterRoundingToTheMillisecondAtTheMonthsEdges) {
     const TDateTime first = Day(2004, 1, 1);
     const TDateTime next = Day(2004, 2, 1);

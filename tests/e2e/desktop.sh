@@ -5,9 +5,10 @@
 #
 # A script sources this from bash and calls desktop_begin first. It may define show_logs again
 # to print more when it fails, and desktop_on_cleanup for what to do before its processes are
-# stopped. When it sets artifacts to a folder, a failure leaves a picture of the screen there.
+# stopped. When it sets artifacts to a folder, a failure leaves what the screen showed there.
 
 desktop_pids=()
+run_name=""
 scratch=""
 started_pid=""
 artifacts=""
@@ -34,7 +35,7 @@ require_tools() {
 }
 
 require_desktop_tools() {
-    require_tools Xvfb openbox trayer xdotool xwininfo xprop import convert compare timeout "$@"
+    require_tools Xvfb openbox trayer xdotool xwininfo xprop import convert compare timeout setpriv
 }
 
 # bound_time SECONDS ARGS...: runs the sourcing script again with ARGS under a time limit, unless
@@ -57,14 +58,18 @@ process_running() {
 
 process_gone() { ! process_running "$1"; }
 
+awaiting=""
+
 # await SECONDS DESCRIPTION COMMAND...: polls COMMAND until it succeeds.
 await() {
-    local limit=$(($(date +%s) + $1)) what=$2
+    local limit=$(($(date +%s) + $1))
+    awaiting=$2
     shift 2
     until "$@"; do
-        [ "$(date +%s)" -le "$limit" ] || fail "gave up waiting for $what"
+        [ "$(date +%s)" -le "$limit" ] || fail "gave up waiting for $awaiting"
         sleep 0.1
     done
+    awaiting=""
 }
 
 stop_process() {
@@ -75,7 +80,7 @@ stop_process() {
         sleep 0.1
     done
     process_running "$1" && kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
+    wait "$1" 2>/dev/null || true
 }
 
 # start LOG COMMAND...: starts COMMAND in the background, its output in $scratch/LOG.log;
@@ -88,6 +93,16 @@ start() {
     desktop_pids+=("$started_pid")
 }
 
+show_processes() {
+    local pid
+    for pid in "${desktop_pids[@]}"; do
+        if process_running "$pid"; then
+            echo "still running: $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" \
+                "($(sed -n 's/^State:\t//p' "/proc/$pid/status" 2>/dev/null))"
+        fi
+    done
+}
+
 show_logs() {
     local log
     for log in "$scratch"/*.log; do
@@ -97,12 +112,15 @@ show_logs() {
     done
 }
 
-keep_failure_picture() {
+# What the screen showed at a failure: a picture and the tree of windows.
+keep_failure_screen() {
     [ -n "$artifacts" ] && [ -n "${DISPLAY:-}" ] || return 0
     mkdir -p "$artifacts"
-    local picture
-    picture="$artifacts/$(basename "$0" .sh)-failure.png"
-    timeout 10 import -window root "$picture" 2>/dev/null && echo "screen at the failure: $picture"
+    local name
+    name="$artifacts/$run_name-failure"
+    timeout 10 xwininfo -root -tree >"$name.txt" 2>&1
+    timeout 10 import -window root "$name.png" 2>/dev/null
+    echo "the screen at the failure: $name.png, its windows: $name.txt"
 }
 
 desktop_cleanup() {
@@ -112,7 +130,10 @@ desktop_cleanup() {
     if declare -F desktop_on_cleanup >/dev/null; then
         desktop_on_cleanup
     fi
-    [ "$status" -eq 0 ] || keep_failure_picture >&2
+    if [ "$status" -ne 0 ]; then
+        keep_failure_screen >&2
+        show_processes >&2
+    fi
     for ((index = ${#desktop_pids[@]} - 1; index >= 0; index--)); do
         stop_process "${desktop_pids[index]}"
     done
@@ -121,30 +142,43 @@ desktop_cleanup() {
     exit "$status"
 }
 
-# desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end.
+# desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end; NAME also
+# names what a failure leaves in artifacts.
 desktop_begin() {
+    run_name=$1
     scratch=$(mktemp -d "/tmp/orvetto-$1.XXXXXX")
     trap desktop_cleanup EXIT
-    trap 'fail "interrupted"' TERM INT HUP
+    trap 'fail "interrupted${awaiting:+ while waiting for $awaiting}"' TERM INT HUP
     # Nothing of the session the script runs in may reach the programs it starts: no session bus,
     # whose tray would take the icon, no settings or themes of the user's.
-    unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
-        XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR SESSION_MANAGER
+    unset DISPLAY XAUTHORITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER \
+        QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
+        XDG_RUNTIME_DIR
     export HOME=$scratch/home QT_QPA_PLATFORM=xcb
     mkdir "$HOME"
 }
 
 # ---- the display ----
 
+# Should the script be killed outright, with no trap to run, its display ends with it, and with
+# the display every program on it.
 start_display() {
-    start xvfb Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$scratch/display"
+    start xvfb setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 \
+        3>"$scratch/display"
     await 20 "Xvfb to open a display" test -s "$scratch/display"
     DISPLAY=":$(head -n1 "$scratch/display")"
     export DISPLAY
     echo "display $DISPLAY"
+    await 20 "Xvfb to answer on $DISPLAY" display_answers
 }
 
-window_manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+display_answers() { timeout 5 xprop -root _XKB_RULES_NAMES >/dev/null 2>&1; }
+
+# Openbox names itself on the root window before it takes on windows; a window mapped then may
+# never be managed. The list of its windows, empty at first, is the last thing it publishes.
+window_manager_runs() {
+    timeout 5 xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 'window id'
+}
 
 start_window_manager() {
     start openbox openbox --sm-disable
@@ -152,7 +186,7 @@ start_window_manager() {
 }
 
 tray_panel_shown() {
-    tray_panel=$(xdotool search --all --pid "$1" --onlyvisible --name '^panel$' 2>/dev/null)
+    tray_panel=$(timeout 5 xdotool search --all --pid "$1" --onlyvisible --name '^panel$' 2>/dev/null)
     [ -n "$tray_panel" ]
 }
 
@@ -170,11 +204,11 @@ start_desktop() {
 
 # ---- the program ----
 
-# install_program SOURCE FOLDER: a copy of the program in a folder of its own, where it keeps its
-# files.
+# install_program SOURCE FOLDER: a copy of a program, under its own name, in a folder of its own,
+# where it keeps its files.
 install_program() {
     mkdir -p "$2"
-    cp "$1" "$2/orvetto"
+    cp "$1" "$2/"
 }
 
 # new_session FOLDER [USER]: the runtime and configuration folders of one user session. The
@@ -186,13 +220,13 @@ new_session() {
     [ -z "${2:-}" ] || chown -R "$2" "$1"
 }
 
-# start_copy LOG PROGRAM_FOLDER SESSION [AS_USER...]: starts the program of that folder in the
-# session; AS_USER is a command that runs what follows as another user.
+# start_copy LOG PROGRAM SESSION [AS_USER...]: starts a copy of the program in the session;
+# AS_USER is a command that runs what follows as another user.
 start_copy() {
-    local log=$1 folder=$2 session=$3
+    local log=$1 program=$2 session=$3
     shift 3
     start "$log" "$@" env XDG_RUNTIME_DIR="$session/runtime" XDG_CONFIG_HOME="$session/config" \
-        "$folder/orvetto"
+        "$program"
 }
 
 # ---- windows ----
@@ -205,7 +239,9 @@ children_of() {
     done
 }
 
-window_pid() { xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '$1 == "_NET_WM_PID(CARDINAL)" { print $3 }'; }
+window_pid() {
+    xprop -id "$1" _NET_WM_PID 2>/dev/null | awk '$1 == "_NET_WM_PID(CARDINAL)" { print $3 }'
+}
 
 # The windows trayer's panel holds, one per icon, each inside a socket of the panel.
 tray_clients() {
@@ -245,7 +281,7 @@ window_hidden() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsUnMapped
 
 override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
 
-is_tooltip() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP; }
+is_tooltip() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _WINDOW_TYPE_TOOLTIP; }
 
 shown_windows_of() { xdotool search --all --pid "$1" --onlyvisible 2>/dev/null; }
 
@@ -262,6 +298,15 @@ shown_window_named() {
 }
 
 has_shown_window_named() { shown_window_named "$1" "$2" >/dev/null; }
+
+found_window=""
+
+# shellcheck disable=SC2034 # the sourcing scripts read found_window
+found_shown_window() { found_window=$(shown_window_named "$1" "$2"); }
+
+# await_shown_window SECONDS PID NAME: waits for a shown window of that process with that name
+# and sets found_window. A look at the windows can miss one while others are being destroyed.
+await_shown_window() { await "$1" "the window $3 of process $2" found_shown_window "$2" "$3"; }
 
 tooltip_of() {
     local window
@@ -292,6 +337,19 @@ keep_picture() {
     timeout 10 import -window "$1" "$2" || fail "cannot take a picture of window $1"
 }
 
+same_picture() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
+
+# keep_settled_picture WINDOW FILE: a PNG of the window once it has stopped changing.
+keep_settled_picture() {
+    local next=${2%.png}-next.png tries=20
+    keep_picture "$1" "$2"
+    while sleep 0.2 && keep_picture "$1" "$next" && ! same_picture "$2" "$next"; do
+        [ $((tries -= 1)) -gt 0 ] || fail "window $1 does not stop changing"
+        mv "$next" "$2"
+    done
+    rm -f "$next"
+}
+
 # pixel_of FILE X Y: the colour of a pixel of a picture, as RRGGBB.
 pixel_of() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
 
@@ -314,7 +372,8 @@ drag_from() {
     xdotool mouseup 1
 }
 
-# hover WINDOW: the pointer comes from outside onto the middle of the window and rests there.
+# hover WINDOW: the pointer comes from outside onto the middle of the window and rests there. It
+# moves once more inside: Qt shows a tooltip only for a pointer that has moved over the window.
 hover() {
     local x y w h
     read -r x y w h < <(window_box "$1")

@@ -7,7 +7,7 @@
 # Runs in a private network namespace, so it needs root; it also needs Xvfb, openbox, xdotool
 # and xprop. Without them it skips (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it.
 set -u
-# shellcheck source=desktop.sh
+# shellcheck source-path=SCRIPTDIR source=desktop.sh
 . "$(dirname "$0")/desktop.sh"
 
 readonly up_seconds=4
@@ -18,7 +18,7 @@ readonly overall_limit_seconds=120
 
 check_preconditions() {
     [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
-    require_tools Xvfb openbox xdotool xprop unshare timeout mkfifo
+    require_tools Xvfb openbox xdotool xprop unshare timeout mkfifo setpriv
     [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
     unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
 }
@@ -66,7 +66,7 @@ program_window_shown() {
 start_program() {
     install_program "$orvetto" "$scratch/app"
     new_session "$scratch/session"
-    start_copy orvetto "$scratch/app" "$scratch/session"
+    start_copy orvetto "$scratch/app/orvetto" "$scratch/session"
     program_pid=$started_pid
     await 30 "the program's main window" program_window_shown
 }
@@ -102,6 +102,7 @@ session_logged() { [ ! -e "$scratch/app/Process" ] && [ -s "$scratch/app/Data.da
 end_program() {
     sleep 2
     await 10 "the program to log the session" session_logged
+    process_running "$program_pid" || fail "the program ended by itself"
     kill -TERM "$program_pid"
     await 10 "the program to end" process_gone "$program_pid"
 }
@@ -124,7 +125,7 @@ check_log() {
 
 run_inside() {
     orvetto=$1 ppplink=$2 logdump=$3
-    desktop_begin e2e
+    desktop_begin ppp-session
     start_display
     start_window_manager
     start_program

@@ -10,12 +10,14 @@
 # (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it. Pictures of the windows go to
 # ARTIFACTS.
 set -u
-# shellcheck source=desktop.sh
+# shellcheck source-path=SCRIPTDIR source=desktop.sh
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=150
 readonly main_window_size="269 374"
-readonly default_options="06 ca e8 f0 ef e8 f7 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 01 01 01 00 01"
+# The scheme's name "Кирпич" in its 21-byte field, then the five flags and the save interval.
+readonly brick_name_field="06 ca e8 f0 ef e8 f7 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+readonly default_options="$brick_name_field 01 01 01 01 00 01"
 readonly brick_colours="f1 ef e2 00 65 50 3a 00 e2 cf bc 00 da c1 a9 00 bd a0 82 00"
 # The brick scheme paints the caption strip in its text colour.
 readonly caption_colour=65503A
@@ -37,25 +39,23 @@ hex_id() { printf '0x%x' "$1"; }
 
 # ---- a first start in an empty folder ----
 
-client_list_watched() { [ -s "$scratch/client-list.log" ]; }
-
 start_program() {
     app=$scratch/app
     session=$scratch/session
     install_program "$orvetto" "$app"
     new_session "$session"
-    # Every window openbox takes on, however briefly, is written down.
-    start client-list xprop -root -spy _NET_CLIENT_LIST
-    await 10 "xprop to watch the window list" client_list_watched
-    start_copy orvetto "$app" "$session"
+    start_copy orvetto "$app/orvetto" "$session"
     program_pid=$started_pid
 }
+
+# Openbox marks every window it takes on with _OB_APP_TITLE, which stays when the window goes.
+ever_managed() { xprop -id "$1" _OB_APP_TITLE 2>/dev/null | grep -q '= '; }
 
 # The window openbox has managed: the main window, the only one the program shows at start.
 managed_window() {
     local window
     for window in $(xdotool search --all --pid "$program_pid" 2>/dev/null); do
-        if grep -qw "$(hex_id "$window")" "$scratch/client-list.log"; then
+        if ever_managed "$window"; then
             echo "$window"
             return 0
         fi
@@ -68,15 +68,15 @@ managed_now() { xprop -root _NET_CLIENT_LIST | grep -qw "$(hex_id "$1")"; }
 went_into_tray() {
     process_running "$program_pid" || fail "the program ended at its start"
     main_window=$(managed_window) || return 1
-    window_hidden "$main_window" && ! managed_now "$main_window" && has_tray_icon "$program_pid"
+    window_hidden "$main_window" && ! managed_now "$main_window" &&
+        tray_icon=$(tray_icon_of "$program_pid")
 }
 
 check_start_into_tray() {
     await 30 "the main window to show and go into the tray" went_into_tray
-    local x y size
-    read -r x y size < <(window_box "$main_window")
+    local size
+    read -r _ _ size < <(window_box "$main_window")
     [ "$size" = "$main_window_size" ] || fail "the main window is $size, not $main_window_size"
-    tray_icon=$(tray_icon_of "$program_pid")
     echo "PASS: the main window came up and went into the tray; the tray holds its icon"
 }
 
@@ -123,15 +123,13 @@ reference_tooltip() {
     start tooltip-sample env XDG_RUNTIME_DIR="$session/runtime" "$tooltip_sample" "$1"
     local sample=$started_pid
     await 20 "a tooltip reading $1" tooltip_appears "$sample"
-    keep_picture "$tooltip" "$2"
+    keep_settled_picture "$tooltip" "$2"
     stop_process "$sample"
 }
 
-same_picture() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
-
 check_tooltip() {
     await 30 "the tray icon's tooltip" hovered_tooltip
-    keep_picture "$tooltip" "$artifacts/tray-tooltip.png"
+    keep_settled_picture "$tooltip" "$artifacts/tray-tooltip.png"
     reference_tooltip Orvetto "$scratch/orvetto-tooltip.png"
     reference_tooltip Orvetta "$scratch/other-tooltip.png"
     ! same_picture "$scratch/orvetto-tooltip.png" "$scratch/other-tooltip.png" ||
@@ -150,16 +148,15 @@ icon_centre() {
 # ---- a second copy ----
 
 check_second_copy() {
-    start_copy second "$app" "$session"
-    local second=$started_pid box
-    await 30 "the second copy's box Information" has_shown_window_named "$second" Information
-    box=$(shown_window_named "$second" Information)
-    keep_picture "$box" "$artifacts/already-running.png"
-    press_key_in "$box" Return
+    start_copy second "$app/orvetto" "$session"
+    local second=$started_pid
+    await_shown_window 30 "$second" Information
+    keep_picture "$found_window" "$artifacts/already-running.png"
+    press_key_in "$found_window" Return
     await 10 "the second copy to end after its OK" process_gone "$second"
     wait "$second" || fail "the second copy ended with status $?"
     process_running "$program_pid" || fail "the first copy ended with the second"
-    has_tray_icon "$program_pid" || fail "the first copy's tray icon went with the second copy"
+    await 10 "the first copy's tray icon to stay" has_tray_icon "$program_pid"
     echo "PASS: a second copy showed Information, ended on OK and left the first running"
 }
 
@@ -190,13 +187,12 @@ check_drag() {
     local offset=$1 dx=$2 dy=$3 moves=$4 x y
     read -r x y _ < <(window_box "$main_window")
     drag_from $((x + drag_x)) $((y + offset)) "$dx" "$dy"
+    local what="a drag $offset pixels below the top"
     if [ "$moves" = yes ]; then
-        await 10 "a drag $offset pixels below the top to move the window" \
-            window_at "$main_window" $((x + dx)) $((y + dy))
+        await 10 "$what to move the window" window_at "$main_window" $((x + dx)) $((y + dy))
     else
         sleep 1
-        window_at "$main_window" "$x" "$y" ||
-            fail "a drag $offset pixels below the top moved the window to $(window_box "$main_window")"
+        window_at "$main_window" "$x" "$y" || fail "$what moved the window"
     fi
 }
 
@@ -219,7 +215,7 @@ check_close_panel() {
     sleep 1
     process_running "$program_pid" || fail "the program ended on the close panel"
     ! confirm_box_shown || fail "the close panel asked to end the program"
-    has_tray_icon "$program_pid" || fail "the tray icon went with the main window"
+    await 10 "the tray icon to stay with the main window hidden" has_tray_icon "$program_pid"
     echo "PASS: the close panel hid the main window and the program kept running"
 }
 
@@ -238,7 +234,7 @@ choose_exit() {
     local x y w h
     read -r x y w h < <(window_box "$menu")
     click_at $((x + w / 2)) $((y + h * 5 / 6))
-    await 10 "the box Confirm" confirm_box_shown
+    await_shown_window 10 "$program_pid" Confirm
 }
 
 check_tray_menu() {
@@ -247,20 +243,21 @@ check_tray_menu() {
     echo "PASS: a right click on the tray icon opened its menu ($artifacts/tray-menu.png)"
 }
 
+# Chooses from the menu check_tray_menu left open.
 check_exit_refused() {
     choose_exit
-    press_key_in "$(shown_window_named "$program_pid" Confirm)" n
+    press_key_in "$found_window" n
     await 10 "the box Confirm to go" confirm_box_gone
     sleep 1
     process_running "$program_pid" || fail "the program ended although Confirm was answered No"
-    has_tray_icon "$program_pid" || fail "the tray icon went although Confirm was answered No"
+    await 10 "the tray icon to stay after No" has_tray_icon "$program_pid"
     echo "PASS: Выход answered No kept the program"
 }
 
 check_exit_confirmed() {
     open_tray_menu
     choose_exit
-    press_key_in "$(shown_window_named "$program_pid" Confirm)" y
+    press_key_in "$found_window" y
     await 10 "the program to end after Yes" process_gone "$program_pid"
     wait "$program_pid" || fail "the program ended with status $?"
     await 10 "the tray icon to go" tray_empty
@@ -289,6 +286,7 @@ run_test() {
 for binary in "$1" "$2"; do
     [ -x "$binary" ] || fail "$binary is not an executable"
 done
-require_desktop_tools od
+require_desktop_tools
+require_tools od
 bound_time "$overall_limit_seconds" "$@"
 run_test "$@"
