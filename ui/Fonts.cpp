@@ -1,18 +1,19 @@
 #include "ui/Fonts.h"
 
 #include <QFontDatabase>
-#include <QStringList>
+#include <QFontInfo>
 
 namespace orvetto {
 
 namespace {
 
 // The designed face first, then faces of about its width, so every caption fits its place.
+// Each is asked for by name, which costs far less at start than listing every installed face.
 QString FormFamily() {
-    const QStringList installed = QFontDatabase::families();
     for (const char* family :
          {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial"}) {
-        if (installed.contains(family)) {
+        QFont font(family);
+        if (QFontInfo(font).family() == family) {
             return family;
         }
     }
