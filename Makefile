@@ -1,5 +1,5 @@
 # The two entry points on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: run test bench bench-startup fuzz sanitize package build build-for-tests configure clean
+.PHONY: run test bench bench-startup fuzz sanitize package package-test build build-for-tests configure clean
 
 run: build
 	@scripts/run.sh
@@ -29,6 +29,12 @@ sanitize:
 # A Debian package of the program: build/orvetto_<version>_<arch>.deb.
 package: build
 	cd build && cpack
+
+# Installs that package on this machine (root) and runs the installed program on a virtual desktop.
+package-test: package
+	@scripts/install-deps.sh test
+	DEBIAN_FRONTEND=noninteractive apt-get install -y ./build/orvetto_*.deb
+	bash tests/e2e/installed_smoke.sh /usr/bin/orvetto
 
 build:
 	@scripts/install-deps.sh
