@@ -188,7 +188,7 @@ void TForm2::N21Click() {
 }
 
 void TForm2::MainTimerTimer() {
-    RunHandler(this, [this] { tracker_.MainTimerTimer(); });
+    RunTimerHandler(this, [this] { tracker_.MainTimerTimer(); });
     ShowDayView();
 }
 

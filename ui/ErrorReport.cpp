@@ -1,6 +1,9 @@
 #include "ui/ErrorReport.h"
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
 
 #include "ui/MessageBoxes.h"
 
@@ -30,6 +33,11 @@ void ReportError(QWidget* parent, const std::string& message) {
     boxOpen = true;
     Boxes().Error(parent, QString::fromStdString(ErrorBoxText(message)));
     boxOpen = false;
+}
+
+void ReportErrorLater(QWidget* parent, const std::string& message) {
+    QPointer<QWidget> owner(parent);
+    QTimer::singleShot(0, parent, [owner, message] { ReportError(owner, message); });
 }
 
 }  // namespace orvetto

@@ -14,6 +14,8 @@ std::string ErrorBoxText(const std::string& message);
 // Shows the application's error box (caption "Orvetto", error icon). Only one box is open at a
 // time: a failure that repeats while it is open, say on every tick, opens no second box.
 void ReportError(QWidget* parent, const std::string& message);
+// Shows the error box once control is back in the event loop.
+void ReportErrorLater(QWidget* parent, const std::string& message);
 // How many failures came while a box was already open and so were not shown.
 int ErrorsNotShown();
 
@@ -24,6 +26,17 @@ void RunHandler(QWidget* parent, Handler&& handler) {
         handler();
     } catch (const std::exception& error) {
         ReportError(parent, error.what());
+    }
+}
+
+// Runs a timer's handler. Its failure is shown once the handler has returned: a box's loop inside
+// the handler would keep the timer from firing until the box closed, and the ticks must go on.
+template <typename Handler>
+void RunTimerHandler(QWidget* parent, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ReportErrorLater(parent, error.what());
     }
 }
 
