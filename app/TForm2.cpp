@@ -4,17 +4,22 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateEdit>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
 
+#include "app/TrayMenuRelease.h"
 #include "options/TForm1.h"
 #include "ui/BevelPanel.h"
 #include "ui/DesktopOpener.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SchemePaint.h"
 #include "ui/ScrollCaption.h"
 #include "ui/TForm3.h"
@@ -60,7 +65,8 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
     InitResources();
     helpFile_ = files_.Directory() + HelpFileName();
     setWindowTitle("Orvetto");
-    setWindowIcon(QIcon(":/orvetto.xpm"));
+    setWindowIcon(ProgramIcon());
+    trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     BuildControls();
     FormCreate();
 }
@@ -88,9 +94,32 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        PlaceOnShow();
+    }
     ChromeWindow::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
+    }
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        leftAt_ = pos();
+    }
+    ChromeWindow::hideEvent(event);
+}
+
+// Centred on the screen the first time; afterwards where the user left it, which not every
+// window manager keeps for a window that was withdrawn.
+void TForm2::PlaceOnShow() {
+    if (!placed_) {
+        placed_ = true;
+        if (QScreen* shownOn = screen()) {
+            move(shownOn->availableGeometry().center() - rect().center());
+        }
+    } else if (pos() != leftAt_) {
+        move(leftAt_);
     }
 }
 
@@ -132,13 +161,19 @@ void TForm2::paintEvent(QPaintEvent* event) {
 // The first paint hides the window into the tray unless it is to stay shown at start. The hide
 // waits for the paint to end.
 void TForm2::FormPaint() {
-    if (!firstPaintDone_ && !options_.ShowOnStart) {
+    if (!firstPaintDone_ && !options_.ShowOnStart && trayAvailable_()) {
         QTimer::singleShot(0, this, &QWidget::hide);
     }
     firstPaintDone_ = true;
 }
 
+// With no tray the window manager's close minimises: the window is the program's only door.
 void TForm2::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && !trayAvailable_()) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -148,31 +183,98 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm2::FormClose() {
-    if (options_.ConfirmActions && !Boxes().Confirm(this, kQuitQuestion)) {
-        return false;
+    if (quitAsked_) {
+        return false;  // the question is open already
+    }
+    if (options_.ConfirmActions) {
+        quitAsked_ = true;
+        const bool yes = Boxes().Confirm(this, kQuitQuestion);
+        quitAsked_ = false;
+        if (!yes) {
+            return false;
+        }
     }
     trayIcon_->hide();
     return true;
 }
 
 void TForm2::ZakrAction() {
-    hide();
+    HideIntoTray();
 }
 
-void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) {
-        N21Click();
-    } else if (reason == QSystemTrayIcon::Context) {
-        const QPoint at = QCursor::pos();
-        activateWindow();
-        if (form1_ != nullptr) {
-            form1_->close();
-        }
-        PopupMenu1->popup(at);
+// With no tray to come back from, the window minimises instead of hiding.
+void TForm2::HideIntoTray() {
+    if (trayAvailable_()) {
+        hide();
+    } else {
+        showMinimized();
     }
 }
 
-void TForm2::N21Click() {
+// The File menu's "Выход" hides the window into the tray; with no tray it is the way out, and
+// asks first like the tray menu's.
+void TForm2::FileMenuExit() {
+    if (trayAvailable_()) {
+        hide();
+    } else {
+        close();
+    }
+}
+
+// A tray that draws the icon itself reports a click as an activation, which does what the
+// double click does where there is one. On an icon of the program's own the right button opens
+// the menu on its release, so that a press dragged off onto an item chooses nothing.
+void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::DoubleClick:
+            N21Click();
+            break;
+        case QSystemTrayIcon::Trigger:
+            if (statusNotifier_) {
+                N21Click();
+            }
+            break;
+        case QSystemTrayIcon::Context:
+            if (statusNotifier_) {
+                // The host asked for the menu; without a pointer position (Wayland) it places
+                // the exported menu itself.
+                if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+                    ShowTrayMenu(QCursor::pos());
+                }
+            } else if (QGuiApplication::mouseButtons() & Qt::RightButton) {
+                rightRelease_->Await(trayIcon_);
+            } else {
+                ShowTrayMenu(QCursor::pos());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm2::ShowTrayMenu(QPoint at) {
+    activateWindow();
+    TrayMenuAboutToShow();
+    PopupMenu1->popup(at);
+}
+
+// The menu opens, drawn by the program or by the tray's host: the settings dialog is cancelled,
+// the About box stays.
+void TForm2::TrayMenuAboutToShow() {
+    if (form1_ != nullptr) {
+        form1_->close();
+    }
+}
+
+bool TForm2::ShowForLaterCopy() {
+    if (trayAvailable_()) {
+        return false;
+    }
+    BringToFront();
+    return true;
+}
+
+void TForm2::BringToFront() {
     if (isMinimized()) {
         showNormal();
     } else {
@@ -180,6 +282,10 @@ void TForm2::N21Click() {
     }
     raise();
     activateWindow();
+}
+
+void TForm2::N21Click() {
+    BringToFront();
     for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_, form3_}) {
         if (dialog != nullptr) {
             dialog->close();

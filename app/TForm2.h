@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +31,7 @@ namespace orvetto {
 
 class ButtonPanel;
 class MenuPanelWidget;
+class TrayMenuRelease;
 class TForm1;
 class TForm3;
 
@@ -53,6 +56,14 @@ public:
     TOption& Options() { return options_; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
     void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    // Whether a tray holds the icon now; by default the desktop is asked. With no tray the
+    // window cannot hide into one: it stays shown at start and minimises instead of hiding.
+    void SetTrayAvailability(std::function<bool()> available) {
+        trayAvailable_ = std::move(available);
+    }
+    // A later copy's request: with no tray the window comes to the front and this returns true;
+    // with a tray the window is left as it is.
+    bool ShowForLaterCopy();
     const MenuBar& Menus() const { return menu_; }
     void OpenHelp();
     // The help file to open; by default the one in the data folder.
@@ -62,12 +73,19 @@ protected:
     void ZakrAction() override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void BuildTray();
+    void ShowTrayMenu(QPoint at);
+    void TrayMenuAboutToShow();
+    void HideIntoTray();
+    void FileMenuExit();
+    void PlaceOnShow();
+    void BringToFront();
     void BuildMenus();
     MenuPanelWidget* AddMenuPanel(MenuPanel panel, const char* name, const QString& text,
                                   QWidget* parent, const QRect& geometry);
@@ -103,6 +121,11 @@ private:
     unsigned shownRevision_ = 0;
     QColor headerColour_;
     bool firstPaintDone_ = false;
+    bool placed_ = false;
+    QPoint leftAt_;
+    bool quitAsked_ = false;
+    bool statusNotifier_ = false;
+    std::function<bool()> trayAvailable_;
     std::u32string scrollText_;
     TForm1* form1_ = nullptr;
     TForm3* form3_ = nullptr;
@@ -123,6 +146,7 @@ private:
     QTimer* MainTimer = nullptr;
     QTimer* Timer1 = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
+    TrayMenuRelease* rightRelease_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
 };
 

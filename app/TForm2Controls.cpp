@@ -3,12 +3,16 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "app/TForm2.h"
+#include "app/TrayHost.h"
+#include "app/TrayMenuRelease.h"
 #include "ui/BevelPanel.h"
 #include "ui/FormControls.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SchemePaint.h"
 
 namespace orvetto {
@@ -115,6 +119,8 @@ void TForm2::ArrangeBottomPanels() {
     Table->setGeometry(0, kTableTop, kClientWidth, resultTop - kTableTop);
 }
 
+// A tray that draws the icon's menu itself gets the menu exported with the icon; on an icon of
+// the program's own the menu is opened by the program, at the pointer.
 void TForm2::BuildTray() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -129,9 +135,15 @@ void TForm2::BuildTray() {
     connect(n21, &QAction::triggered, this, &TForm2::N21Click);
     connect(n31, &QAction::triggered, this, &QWidget::close);
 
-    trayIcon_ = new QSystemTrayIcon(QIcon(":/orvetto.xpm"), this);
+    statusNotifier_ = StatusNotifierHostPresent();
+    trayIcon_ = new QSystemTrayIcon(ProgramIcon(), this);
     trayIcon_->setObjectName("TrayIcon");
     trayIcon_->setToolTip("Orvetto");
+    if (statusNotifier_) {
+        trayIcon_->setContextMenu(PopupMenu1);
+        connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm2::TrayMenuAboutToShow);
+    }
+    rightRelease_ = new TrayMenuRelease(this, [this](QPoint at) { ShowTrayMenu(at); });
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::WMTrayIcon);
     trayIcon_->show();
 }

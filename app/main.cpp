@@ -2,6 +2,7 @@
 
 #include "app/InstanceGuard.h"
 #include "app/ProgramFolders.h"
+#include "app/RunningCopy.h"
 #include "app/TForm2.h"
 #include "log/FileSystem.h"
 #include "options/TForm1.h"
@@ -21,7 +22,11 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     std::unique_ptr<orvetto::InstanceGuard> guard = orvetto::AcquireInstanceGuard();
     if (!guard) {
-        orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
+        // A running copy with no tray brings its window to the front instead.
+        if (orvetto::AskRunningCopyForItsWindow(orvetto::RunningCopyAddress()) !=
+            orvetto::RunningCopyAnswer::Shown) {
+            orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
+        }
         return 0;
     }
     QApplication::setApplicationName("Orvetto");
@@ -34,6 +39,8 @@ int main(int argc, char* argv[]) {
     orvetto::TForm1 form1(form2);
     orvetto::TForm3 form3;
     form2.SetDialogs(&form1, &form3);
+    orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
+                                        [&form2] { return form2.ShowForLaterCopy(); });
     form2.show();
     return QApplication::exec();
 }

@@ -59,7 +59,12 @@ void ChromeWindow::ShowModal(QWidget* owner) {
         move(owner->frameGeometry().center() - rect().center());
     }
     placed_ = true;
-    setWindowModality(Qt::ApplicationModal);
+    // Modal to its owner only: the tray icon, and the owner's timers, stay live.
+    if (owner != nullptr) {
+        winId();
+        windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &ChromeWindow::hidden, &loop, &QEventLoop::quit);
     show();
