@@ -139,7 +139,20 @@ desktop_cleanup() {
     done
     [ "$status" -eq 0 ] || show_logs >&2
     rm -rf "$scratch"
+    [ -z "${ORVETTO_E2E_BUS_HOME:-}" ] || rm -rf "$ORVETTO_E2E_BUS_HOME"
     exit "$status"
+}
+
+# private_bus ARGS...: runs the sourcing script again with ARGS on a session bus of its own, unless
+# this is that run. The bus starts the services it activates (the panels' settings) with the
+# run's home folder, which desktop_begin keeps.
+private_bus() {
+    [ -n "${ORVETTO_E2E_BUS_HOME:-}" ] && return
+    command -v dbus-run-session >/dev/null || unmet "needs dbus-run-session (scripts/install-deps.sh test)"
+    local home
+    home=$(mktemp -d /tmp/orvetto-bus.XXXXXX)
+    ORVETTO_E2E_BUS_HOME=$home HOME=$home XDG_CONFIG_HOME=$home/.config \
+        exec dbus-run-session -- bash "$0" "$@"
 }
 
 # desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end; NAME also
@@ -151,11 +164,20 @@ desktop_begin() {
     trap 'fail "interrupted${awaiting:+ while waiting for $awaiting}"' TERM INT HUP
     # Nothing of the session the script runs in may reach the programs it starts: no session bus,
     # whose tray would take the icon, no settings or themes of the user's.
+    # A run on a bus of its own (private_bus) keeps that bus and its home folder.
+    local bus=${DBUS_SESSION_BUS_ADDRESS:-}
     unset DISPLAY XAUTHORITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER \
         QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
-        XDG_RUNTIME_DIR
-    export HOME=$scratch/home QT_QPA_PLATFORM=xcb
-    mkdir "$HOME"
+        XDG_RUNTIME_DIR XDG_CURRENT_DESKTOP
+    export QT_QPA_PLATFORM=xcb
+    if [ -n "${ORVETTO_E2E_BUS_HOME:-}" ]; then
+        export HOME=$ORVETTO_E2E_BUS_HOME DBUS_SESSION_BUS_ADDRESS=$bus
+        # The accessibility bus is no part of what is tested.
+        export NO_AT_BRIDGE=1 GTK_A11Y=none
+    else
+        export HOME=$scratch/home
+        mkdir "$HOME"
+    fi
 }
 
 # ---- the display ----
