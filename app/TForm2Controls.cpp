@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -145,7 +146,10 @@ void TForm2::BuildTray() {
     }
     rightRelease_ = new TrayMenuRelease(this, [this](QPoint at) { ShowTrayMenu(at); });
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::WMTrayIcon);
-    trayIcon_->show();
+    // On Wayland only a host on the bus can hold the icon; the embedded kind needs X.
+    if (statusNotifier_ || QGuiApplication::platformName() != QLatin1String("wayland")) {
+        trayIcon_->show();
+    }
 }
 
 }  // namespace orvetto

@@ -25,7 +25,8 @@ set -u
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=150
-readonly panel_files=$(dirname "$0")/panels
+panel_files=$(dirname "$0")/panels
+readonly panel_files
 readonly main_window_size="269 374"
 # The ring of the icon's clock face: how the icon is told from the panel around it.
 readonly icon_ring="#65503A"
@@ -263,7 +264,9 @@ exported_labels() {
     menu_path=$(timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu |
         grep -o "'/[^']*'" | tr -d "'")
-    [ -n "$menu_path" ] && [ "$menu_path" != /NO_DBUSMENU ] || fail "the item exports no menu"
+    if [ -z "$menu_path" ] || [ "$menu_path" = /NO_DBUSMENU ]; then
+        fail "the item exports no menu"
+    fi
     timeout 5 gdbus call --session --dest "$name" --object-path "$menu_path" \
         --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
         grep -o "'label': <'[^']*'>" | sed "s/'label': <'\(.*\)'>/\1/"
@@ -335,8 +338,9 @@ check_right_drag() {
     xdotool mouseup 3
     await 10 "the menu on the right button's release" new_popup
     sleep 1
-    ! has_shown_window_named "$program_pid" Confirm && main_window_hidden ||
+    if has_shown_window_named "$program_pid" Confirm || ! main_window_hidden; then
         fail "the release that opened the menu chose an item"
+    fi
     xdotool key Escape
     await 10 "the menu to close on Escape" no_new_popup
     echo "PASS: a right press dragged off the icon chose nothing; the menu opens on the release"
