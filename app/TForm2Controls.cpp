@@ -76,6 +76,7 @@ void TForm2::BuildControls() {
     DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     DateTime->setDisplayFormat("d MMMM yyyy 'г.'");
     PaintText(DateTime, 0x003A5065);
+    PaintCalendar(DateTime->calendarWidget());
 
     Table = new QTableWidget(client);
     ShapeTable(Table);
@@ -106,6 +107,9 @@ void TForm2::PaintScheme(const TSchemeRec& scheme) {
     PaintBackground(Result, scheme.PanelColor);
     Paint(Table, QPalette::Base, scheme.WindowColor);
     Paint(DateTime, QPalette::Base, scheme.AccentColor);
+    // The field's focus frame and its selected part in the scheme's colours, not the style's.
+    Paint(DateTime, QPalette::Highlight, scheme.TextColor);
+    Paint(DateTime, QPalette::HighlightedText, scheme.CaptionTextColor);
     headerColour_ = ColourOf(scheme.AccentColor);
     shownRevision_ = 0;
     ShowDayView();

@@ -39,6 +39,7 @@ ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& ca
 }
 
 void ChromeWindow::PaintChrome(const TSchemeRec& scheme) {
+    setPalette(SchemePalette(scheme));
     PaintBackground(this, scheme.WindowColor);
     PaintText(this, scheme.TextColor);
     PaintBackground(capt_, scheme.TextColor);
