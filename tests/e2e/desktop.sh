@@ -224,6 +224,69 @@ start_desktop() {
     start_tray_host
 }
 
+# ---- panels whose notification area hosts status notifier items on the session bus ----
+
+# The panels lie along the bottom edge of the 800 x 600 screen.
+readonly panel_strip_top=556
+panel_pid=""
+
+panel_shown() {
+    local window
+    for window in $(xdotool search --all --pid "$panel_pid" --onlyvisible 2>/dev/null); do
+        local y
+        read -r _ y _ < <(window_box "$window")
+        [ "$y" -ge "$panel_strip_top" ] && return 0
+    done
+    return 1
+}
+
+watcher_property() {
+    timeout 5 gdbus call --session --dest org.kde.StatusNotifierWatcher \
+        --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
+        org.kde.StatusNotifierWatcher "$1" 2>/dev/null
+}
+
+host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
+
+# item_of_process PID: the bus name and object path of that process's status notifier item.
+item_of_process() {
+    local entry name
+    for entry in $(watcher_property RegisteredStatusNotifierItems | grep -o "'[^']*'" | tr -d "'"); do
+        name=${entry%%/*}
+        if [ "$(timeout 5 gdbus call --session --dest org.freedesktop.DBus \
+            --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null |
+            grep -o '[0-9]*' | tail -n1)" = "$1" ]; then
+            echo "$name /${entry#*/}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+has_item() { item_of_process "$1" >/dev/null; }
+
+# start_notification_panel xfce4-panel|lxqt-panel: the panel, set up from tests/e2e/panels with
+# only its notification area, along the bottom edge; needs the bus of private_bus.
+start_notification_panel() {
+    local files
+    files=$(dirname "${BASH_SOURCE[0]}")/panels
+    case $1 in
+        xfce4-panel)
+            mkdir -p "$HOME/.config/xfce4/xfconf/xfce-perchannel-xml"
+            cp "$files/xfce4-panel.xml" "$HOME/.config/xfce4/xfconf/xfce-perchannel-xml/"
+            ;;
+        lxqt-panel)
+            mkdir -p "$HOME/.config/lxqt"
+            cp "$files/lxqt-panel.conf" "$HOME/.config/lxqt/panel.conf"
+            ;;
+    esac
+    start "$1" "$1"
+    panel_pid=$started_pid
+    await 30 "the panel along the bottom edge" panel_shown
+    await 20 "the panel's notification area on the bus" host_registered
+}
+
 # ---- the program ----
 
 # install_program SOURCE FOLDER: a copy of a program, under its own name, in a folder of its own,

@@ -25,13 +25,9 @@ set -u
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=150
-panel_files=$(dirname "$0")/panels
-readonly panel_files
 readonly main_window_size="269 374"
 # The ring of the icon's clock face: how the icon is told from the panel around it.
 readonly icon_ring="#65503A"
-# The panels lie along the bottom edge of the 800 x 600 screen.
-readonly panel_strip_top=556
 readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
 # The menu bar's titles and the lower item of their drop-down, in the main window.
 readonly menu_title_y=26 lower_item_y=60
@@ -39,7 +35,6 @@ readonly edit_title_x=72 help_title_x=128
 
 desktop=""
 program_pid=""
-panel_pid=""
 icon_x="" icon_y=""
 main_window=""
 menu=""
@@ -47,46 +42,11 @@ popups_before=""
 
 # ---- the panel ----
 
-panel_shown() {
-    local window
-    for window in $(xdotool search --all --pid "$panel_pid" --onlyvisible 2>/dev/null); do
-        local y
-        read -r _ y _ < <(window_box "$window")
-        [ "$y" -ge "$panel_strip_top" ] && return 0
-    done
-    return 1
-}
-
-bus_name_owned() {
-    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
-}
-
-watcher_property() {
-    timeout 5 gdbus call --session --dest org.kde.StatusNotifierWatcher \
-        --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
-        org.kde.StatusNotifierWatcher "$1" 2>/dev/null
-}
-
-host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
-
 start_panel() {
     case $desktop in
-        xfce-*)
-            local channels=$HOME/.config/xfce4/xfconf/xfce-perchannel-xml
-            mkdir -p "$channels"
-            cp "$panel_files/xfce4-panel.xml" "$channels/"
-            start xfce4-panel xfce4-panel
-            ;;
-        lxqt)
-            mkdir -p "$HOME/.config/lxqt"
-            cp "$panel_files/lxqt-panel.conf" "$HOME/.config/lxqt/panel.conf"
-            start lxqt-panel lxqt-panel
-            ;;
+        xfce-*) start_notification_panel xfce4-panel ;;
+        lxqt) start_notification_panel lxqt-panel ;;
     esac
-    panel_pid=$started_pid
-    await 30 "the panel along the bottom edge" panel_shown
-    await 20 "the panel's notification area on the bus" host_registered
     echo "PASS: $desktop's panel is up and hosts status notifier items"
 }
 
@@ -108,26 +68,6 @@ start_program() {
     fi
     program_pid=$started_pid
 }
-
-registered_items() { watcher_property RegisteredStatusNotifierItems; }
-
-# The program's item on the bus: its bus name and object path.
-item_of_program() {
-    local entry name
-    for entry in $(registered_items | grep -o "'[^']*'" | tr -d "'"); do
-        name=${entry%%/*}
-        if [ "$(timeout 5 gdbus call --session --dest org.freedesktop.DBus \
-            --object-path /org/freedesktop/DBus \
-            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null |
-            grep -o '[0-9]*' | tail -n1)" = "$program_pid" ]; then
-            echo "$name /${entry#*/}"
-            return 0
-        fi
-    done
-    return 1
-}
-
-has_item() { item_of_program >/dev/null; }
 
 # The picture of the bottom strip of the screen, where the panels are.
 keep_panel_strip() {
@@ -159,9 +99,9 @@ icon_gone() { ! icon_on_panel; }
 check_icon() {
     await 30 "the program's icon on the panel" icon_found
     if [ "$desktop" = xfce-xembed ]; then
-        ! item_of_program >/dev/null || fail "the program's icon went over the bus, not embedded"
+        ! has_item "$program_pid" || fail "the program's icon went over the bus, not embedded"
     else
-        await 10 "the program's status notifier item" has_item
+        await 10 "the program's status notifier item" has_item "$program_pid"
     fi
     keep_panel_strip "$artifacts/panel-$desktop.png"
     echo "PASS: the icon is on the panel at $icon_x,$icon_y ($artifacts/panel-$desktop.png)"
@@ -260,7 +200,7 @@ choose_item() {
 # The labels of the menu the item exports, in order.
 exported_labels() {
     local name path menu_path
-    read -r name path < <(item_of_program)
+    read -r name path < <(item_of_process "$program_pid")
     menu_path=$(timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu |
         grep -o "'/[^']*'" | tr -d "'")
