@@ -35,7 +35,7 @@ readonly edit_title_x=72 help_title_x=128
 
 desktop=""
 program_pid=""
-icon_x="" icon_y=""
+icon_x="" icon_y="" icon_box=""
 main_window=""
 menu=""
 popups_before=""
@@ -87,6 +87,18 @@ icon_on_panel() {
     w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
     [ "$w" -ge 8 ] && [ "$w" -le 48 ] && [ "$h" -ge 8 ] && [ "$h" -le 48 ] || return 1
     icon_x=$((x - 1 + w / 2)) icon_y=$((panel_strip_top + y - 1 + h / 2))
+    icon_box="$((x - 1)) $((y - 1)) $w $h"
+}
+
+# The icon draws over the panel's own ground: the corner of the box around its round face, and a
+# point beside the icon, show the same colour (no black square behind it).
+check_no_square() {
+    local x y w h corner beside
+    read -r x y w h <<<"$icon_box"
+    corner=$(pixel_of "$artifacts/panel-$desktop.png" "$x" "$y")
+    beside=$(pixel_of "$artifacts/panel-$desktop.png" $((x + w + 12)) "$y")
+    [ "$corner" = "$beside" ] ||
+        fail "the icon stands on $corner, the panel around it is $beside (a square behind it)"
 }
 
 icon_found() {
@@ -104,7 +116,9 @@ check_icon() {
         await 10 "the program's status notifier item" has_item "$program_pid"
     fi
     keep_panel_strip "$artifacts/panel-$desktop.png"
-    echo "PASS: the icon is on the panel at $icon_x,$icon_y ($artifacts/panel-$desktop.png)"
+    check_no_square
+    echo "PASS: the icon is on the panel at $icon_x,$icon_y, on the panel's ground" \
+        "($artifacts/panel-$desktop.png)"
 }
 
 # ---- the main window ----
