@@ -328,6 +328,47 @@ check_double_click_closes() {
     echo "PASS: a double click on the icon closed $2 and showed the main window"
 }
 
+# check_right_click_over TITLE_X NAME PICTURE closes|stays: with that dialog open, a right click on
+# the icon opens the menu, and cancels the settings dialog or leaves the About box open.
+check_right_click_over() {
+    double_click_at "$icon_x" "$icon_y"
+    await 10 "the main window" main_window_shown
+    open_from_menu_bar "$1" "$2"
+    local dialog=$found_window
+    open_menu
+    sleep 0.5
+    if [ "$4" = closes ]; then
+        window_not_shown "$dialog" || fail "a right click on the icon left $2 open"
+    else
+        window_shown "$dialog" || fail "a right click on the icon closed $2"
+    fi
+    xdotool key Escape
+    await 10 "the menu to close on Escape" no_new_popup
+    if [ "$4" = stays ]; then
+        double_click_at "$icon_x" "$icon_y"
+        await 10 "a double click to close $2" window_not_shown "$dialog"
+    fi
+    hide_main_window
+    echo "PASS: a right click on the icon with $2 open opened the menu; $2 $4"
+}
+
+# With the question to end the program open, the icon still answers: a double click shows the
+# window; No then keeps the program.
+check_tray_live_under_question() {
+    open_menu
+    choose_item 3
+    await_shown_window 10 "$program_pid" Confirm
+    local question=$found_window
+    double_click_at "$icon_x" "$icon_y"
+    await 10 "a double click with the question open to show the window" main_window_shown
+    press_key_in "$question" n
+    await 10 "the question to go" window_not_shown "$question"
+    sleep 0.5
+    process_running "$program_pid" || fail "the program ended although the answer was No"
+    hide_main_window
+    echo "PASS: with the question Confirm open a double click on the icon showed the window"
+}
+
 run_test() {
     desktop=$1 orvetto=$2 artifacts=$3
     desktop_begin "panels-$desktop"
@@ -343,6 +384,9 @@ run_test() {
         check_right_drag
         check_double_click_closes "$help_title_x" "О программе" about
         check_double_click_closes "$edit_title_x" "Настройки" settings
+        check_right_click_over "$edit_title_x" "Настройки" settings closes
+        check_right_click_over "$help_title_x" "О программе" about stays
+        check_tray_live_under_question
     fi
     check_menu
     check_exit
