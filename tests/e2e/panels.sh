@@ -61,8 +61,10 @@ start_program() {
     printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/opened"\n' "$scratch" >"$scratch/bin/xdg-open"
     chmod +x "$scratch/bin/xdg-open"
     if [ "$desktop" = xfce-xembed ]; then
+        # A bus address that leads nowhere (an unset one would have libdbus start a bus of its
+        # own for the display).
         start_copy orvetto "$app/orvetto" "$session" \
-            env -u DBUS_SESSION_BUS_ADDRESS PATH="$scratch/bin:$PATH"
+            env DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" PATH="$scratch/bin:$PATH"
     else
         start_copy orvetto "$app/orvetto" "$session" env PATH="$scratch/bin:$PATH"
     fi
