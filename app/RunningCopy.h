@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace orvetto {
 
@@ -18,23 +19,25 @@ enum class RunningCopyAnswer {
 // Where the running copy of this user's session listens; private to the user.
 QString RunningCopyAddress();
 
-// The running copy's side: answers every later copy's request with what showWindow did; it
-// returns true when it brought the window to the front.
+// The running copy's side: answers every later copy that reaches it with what showWindow did;
+// showWindow returns true when it brought the window to the front.
 class WindowRequests final : public QObject {
-    Q_OBJECT
-
 public:
     WindowRequests(const QString& address, std::function<bool()> showWindow);
     ~WindowRequests() override;
+    WindowRequests(const WindowRequests&) = delete;
+    WindowRequests& operator=(const WindowRequests&) = delete;
 
 private:
     void Answer();
 
-    QLocalServer* server_;
     std::function<bool()> showWindow_;
+    int listening_ = -1;
+    std::string path_;
+    QSocketNotifier* notifier_ = nullptr;
 };
 
-// A later copy's side.
+// A later copy's side: reaching the running copy is the request.
 RunningCopyAnswer AskRunningCopyForItsWindow(const QString& address);
 
 }  // namespace orvetto

@@ -65,7 +65,8 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
     InitResources();
     helpFile_ = files_.Directory() + HelpFileName();
     setWindowTitle("Orvetto");
-    setWindowIcon(ProgramIcon());
+    // Every window of the program, the boxes included, and the tray icon.
+    QGuiApplication::setWindowIcon(ProgramIcon());
     trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     BuildControls();
     FormCreate();

@@ -13,7 +13,6 @@
 #include "app/TrayMenuRelease.h"
 #include "ui/BevelPanel.h"
 #include "ui/FormControls.h"
-#include "ui/ProgramIcon.h"
 #include "ui/SchemePaint.h"
 
 namespace orvetto {
@@ -141,7 +140,7 @@ void TForm2::BuildTray() {
     connect(n31, &QAction::triggered, this, &QWidget::close);
 
     statusNotifier_ = StatusNotifierHostPresent();
-    trayIcon_ = new QSystemTrayIcon(ProgramIcon(), this);
+    trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName("TrayIcon");
     trayIcon_->setToolTip("Orvetto");
     if (statusNotifier_) {

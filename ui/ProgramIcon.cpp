@@ -4,8 +4,10 @@ namespace orvetto {
 
 QIcon ProgramIcon() {
     QIcon icon(QStringLiteral(":/orvetto.svg"));
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    if (icon.isNull()) {
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+        }
     }
     return icon;
 }
