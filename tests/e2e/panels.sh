@@ -1,9 +1,11 @@
 #!/bin/bash
 # The real program in the notification area of the panels people use, each on a display and a
 # session bus of its own with openbox. The icon is found where the panel draws it, by its colours;
-# the pointer clicks it, double clicks it and opens its menu, and every item of the menu is
-# chosen with the pointer: "Открыть Orvetto" shows the window, "Справка" opens the help, "Выход"
-# asks and ends the program on Yes.
+# the pointer activates it and opens its menu, and every item of the menu is chosen with the
+# pointer: "Открыть Orvetto" shows the window, "Справка" opens the help, "Выход" asks and ends the
+# program on Yes. With the About box, the settings dialog or the quit question open the icon stays
+# live: its activation closes the two dialogs and shows the main window, and its menu cancels the
+# settings dialog and leaves the About box.
 #
 #   panels.sh DESKTOP ORVETTO ARTIFACTS
 #
@@ -11,10 +13,9 @@
 #   xfce-dbus    xfce4-panel's notification area, the icon a status notifier item on the bus:
 #                a click is the panel's activation, and the panel draws the exported menu
 #   xfce-xembed  the same panel, the program kept off the bus so that its icon is a window
-#                embedded in the panel: a click does nothing, a double click shows the window, the
-#                menu opens at the pointer on the right button's release (a press dragged off the
-#                icon chooses nothing), and a double click closes the About box and the settings
-#                dialog
+#                embedded in the panel: a click does nothing, a double click is the activation,
+#                and the menu opens at the pointer on the right button's release (a press dragged
+#                off the icon chooses nothing)
 #   lxqt         lxqt-panel's status notifier area
 #
 # Needs Xvfb, openbox, the panel, dbus-run-session, gdbus, xdotool, the X utilities and
@@ -304,6 +305,15 @@ check_right_drag() {
 
 window_not_shown() { ! window_shown "$1"; }
 
+# The icon's activation: a double click on an embedded icon, a click where the panel draws it.
+activate_icon() {
+    if [ "$desktop" = xfce-xembed ]; then
+        double_click_at "$icon_x" "$icon_y"
+    else
+        click_at "$icon_x" "$icon_y"
+    fi
+}
+
 # open_from_menu_bar TITLE_X NAME: the lower item of a drop-down of the main window, clicked.
 open_from_menu_bar() {
     local x y
@@ -314,26 +324,26 @@ open_from_menu_bar() {
     await_shown_window 10 "$program_pid" "$2"
 }
 
-# check_double_click_closes TITLE_X NAME: with that dialog open, modal over the main window, a
-# double click on the icon closes it and shows the main window.
-check_double_click_closes() {
-    double_click_at "$icon_x" "$icon_y"
+# check_activation_closes TITLE_X NAME PICTURE: with that dialog open, modal over the main window,
+# the icon's activation closes it and shows the main window.
+check_activation_closes() {
+    activate_icon
     await 10 "the main window" main_window_shown
     open_from_menu_bar "$1" "$2"
     local dialog=$found_window
     keep_settled_picture "$dialog" "$artifacts/$3-$desktop.png"
-    double_click_at "$icon_x" "$icon_y"
-    await 10 "a double click on the icon to close $2" window_not_shown "$dialog"
-    await 10 "the main window after the double click" main_window_shown
+    activate_icon
+    await 10 "the icon's activation to close $2" window_not_shown "$dialog"
+    await 10 "the main window after the activation" main_window_shown
     # The main window takes the pointer again: its close panel hides it.
     hide_main_window
-    echo "PASS: a double click on the icon closed $2 and showed the main window"
+    echo "PASS: the icon's activation closed $2 and showed the main window"
 }
 
 # check_right_click_over TITLE_X NAME PICTURE closes|stays: with that dialog open, a right click on
 # the icon opens the menu, and cancels the settings dialog or leaves the About box open.
 check_right_click_over() {
-    double_click_at "$icon_x" "$icon_y"
+    activate_icon
     await 10 "the main window" main_window_shown
     open_from_menu_bar "$1" "$2"
     local dialog=$found_window
@@ -347,28 +357,28 @@ check_right_click_over() {
     xdotool key Escape
     await 10 "the menu to close on Escape" no_new_popup
     if [ "$4" = stays ]; then
-        double_click_at "$icon_x" "$icon_y"
-        await 10 "a double click to close $2" window_not_shown "$dialog"
+        activate_icon
+        await 10 "the icon's activation to close $2" window_not_shown "$dialog"
     fi
     hide_main_window
     echo "PASS: a right click on the icon with $2 open opened the menu; $2 $4"
 }
 
-# With the question to end the program open, the icon still answers: a double click shows the
+# With the question to end the program open, the icon still answers: its activation shows the
 # window; No then keeps the program.
 check_tray_live_under_question() {
     open_menu
     choose_item 3
     await_shown_window 10 "$program_pid" Confirm
     local question=$found_window
-    double_click_at "$icon_x" "$icon_y"
-    await 10 "a double click with the question open to show the window" main_window_shown
+    activate_icon
+    await 10 "the icon's activation with the question open to show the window" main_window_shown
     press_key_in "$question" n
     await 10 "the question to go" window_not_shown "$question"
     sleep 0.5
     process_running "$program_pid" || fail "the program ended although the answer was No"
     hide_main_window
-    echo "PASS: with the question Confirm open a double click on the icon showed the window"
+    echo "PASS: with the question Confirm open the icon's activation showed the window"
 }
 
 run_test() {
@@ -382,14 +392,12 @@ run_test() {
     check_icon
     check_start_into_tray
     check_activation
-    if [ "$desktop" = xfce-xembed ]; then
-        check_right_drag
-        check_double_click_closes "$help_title_x" "О программе" about
-        check_double_click_closes "$edit_title_x" "Настройки" settings
-        check_right_click_over "$edit_title_x" "Настройки" settings closes
-        check_right_click_over "$help_title_x" "О программе" about stays
-        check_tray_live_under_question
-    fi
+    [ "$desktop" != xfce-xembed ] || check_right_drag
+    check_activation_closes "$help_title_x" "О программе" about
+    check_activation_closes "$edit_title_x" "Настройки" settings
+    check_right_click_over "$edit_title_x" "Настройки" settings closes
+    check_right_click_over "$help_title_x" "О программе" about stays
+    check_tray_live_under_question
     check_menu
     check_exit
 }
