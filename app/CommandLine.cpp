@@ -322,7 +322,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
         return ReportFailure(io.err, error.what());
     }
     if (!io.out) {
-        return ReportFailure(io.err, "Write error");
+        return ReportFailure(io.err, "Write error: standard output");
     }
     return kExitSuccess;
 }

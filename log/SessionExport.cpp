@@ -224,9 +224,6 @@ void ExportLog(FileSystem& fileSystem, const std::string& directory, ExportForma
         add(*held, preview.Pending().has_value());
     }
     writer->Finish();
-    if (!out) {
-        throw std::ios_base::failure("Write error");
-    }
 }
 
 }  // namespace orvetto

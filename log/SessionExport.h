@@ -27,7 +27,8 @@ struct ExportRange {
 // `date,start,end,duration_seconds,pending`, then one line per session; JSON: an array of
 // objects with the same fields. The date is ISO (yyyy-mm-dd), empty or null when the day is
 // damaged; start and end are HH:MM:SS; the duration is in whole seconds; pending is true or
-// false. Changes no file. Raises IoError when the log cannot be read.
+// false. Changes no file. Raises IoError when the log cannot be read; a failed write shows in
+// the stream's state.
 void ExportLog(FileSystem& fileSystem, const std::string& directory, ExportFormat format,
                const ExportRange& range, std::ostream& out);
 

@@ -169,5 +169,19 @@ TEST_F(RunCommandLineTest, FileAndUsageErrorsHaveTheirOwnStatus) {
     EXPECT_TRUE(dir.Names().empty());
 }
 
+TEST_F(RunCommandLineTest, AFailedWriteIsAFileError) {
+    dir.Write("Data.data", Bytes({Session(Day(2026, 12, 18), Hms(9, 0, 0), Hms(0, 1, 0))}));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--report"}, std::vector<std::string>{"--export", "json"}}) {
+        out.setstate(std::ios::badbit);  // a closed or full output
+        err.str("");
+        EXPECT_EQ(RunCommandLine(arguments, {SystemFileSystem(), clock,
+                                             [this] { return dir.Dir(); }, out, err}),
+                  kExitFileError);
+        EXPECT_EQ(err.str(), "orvetto: Write error: standard output\n");
+        out.clear();
+    }
+}
+
 }  // namespace
 }  // namespace orvetto

@@ -98,7 +98,13 @@ check_reads() {
 check_program_folder() {
     seed_log "$app"
     check_reads "$app"
-    echo "PASS: the report and the export of the log beside the program, the checkpoint counted"
+    "$app/orvetto" --export csv >/dev/full 2>"$scratch/err"
+    status=$?
+    expect_status 1
+    [ "$(cat "$scratch/err")" = "orvetto: Write error: standard output" ] ||
+        fail "a full output gave: $(cat "$scratch/err")"
+    echo "PASS: the report and the export of the log beside the program, the checkpoint counted;" \
+        "a full output is a file error"
 }
 
 mounts=()
