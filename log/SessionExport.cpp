@@ -20,8 +20,6 @@ constexpr std::size_t kLongestRecord = 192;
 // Durations beyond this are damaged: no session is near a million days long, and the seconds
 // of anything shorter fit an integer exactly.
 constexpr double kLongestDuration = 1e6;
-constexpr double kLargestExact = 9'007'199'254'740'992.0;  // 2^53: no fraction beyond
-constexpr std::int64_t kMSecsInDay = 86'400'000;
 
 constexpr std::array<char, 200> kTwoDigits = [] {
     std::array<char, 200> digits{};
@@ -40,23 +38,6 @@ char* TwoDigits(char* at, unsigned value) {
 char* Text(char* at, std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
-}
-
-// The millisecond of the day of a finite value as the time text counts it: the magnitude,
-// brought to the nearest millisecond (halves away from zero), whole days dropped. Integer steps
-// instead of the library's rounding calls, for the same result; this runs three times a record.
-std::int64_t MillisecondOfDay(double value) {
-    double magnitude = std::fabs(value);
-    if (magnitude >= kLargestExact) {
-        return 0;
-    }
-    double fraction = magnitude - static_cast<double>(static_cast<std::int64_t>(magnitude));
-    double milliseconds = fraction * kMSecsPerDay;
-    auto whole = static_cast<std::int64_t>(milliseconds);
-    if (milliseconds - static_cast<double>(whole) >= 0.5) {
-        ++whole;
-    }
-    return whole >= kMSecsInDay ? whole - kMSecsInDay : whole;
 }
 
 // HH:MM:SS, the same numbers as the window's time text.
