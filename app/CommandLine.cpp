@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include <exception>
-#include <ios>
 #include <utility>
 
 #include "app/Config.h"

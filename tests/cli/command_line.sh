@@ -21,11 +21,13 @@ err=""
 status=0
 
 # run_traced ARGUMENTS...: runs the program with no display, its output in $out and $err and its
-# exit status in $status; fails when it changed any file.
+# exit status in $status; fails when it changed any file. A sanitizer build looks for leaks
+# elsewhere: LeakSanitizer cannot run under strace.
 run_traced() {
     out=$scratch/out err=$scratch/err
     strace -f -qq -o "$scratch/trace" -e trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,rmdir,truncate,ftruncate,link,linkat,symlink,symlinkat \
-        env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$scratch/session/runtime" \
+        env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        XDG_RUNTIME_DIR="$scratch/session/runtime" \
         XDG_CONFIG_HOME="$scratch/session/config" XDG_DATA_HOME="$scratch/data-home" \
         "$app/orvetto" "$@" >"$out" 2>"$err"
     status=$?
