@@ -381,6 +381,23 @@ check_tray_live_under_question() {
     echo "PASS: with the question Confirm open the icon's activation showed the window"
 }
 
+# A host that shows no exported menu asks the item for its menu instead (ContextMenu, as KDE
+# Plasma does for items without one): the program opens its own at the pointer.
+check_context_menu_call() {
+    local name path
+    read -r name path < <(item_of_process "$program_pid")
+    popups_before=$(shown_popups)
+    xdotool mousemove "$icon_x" $((icon_y - 40))
+    timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
+        --method org.kde.StatusNotifierItem.ContextMenu -- "$icon_x" $((icon_y - 40)) >/dev/null ||
+        fail "the item refused ContextMenu"
+    await 10 "the program's own menu on ContextMenu" new_popup
+    keep_settled_picture "$menu" "$artifacts/context-menu-call-$desktop.png"
+    xdotool key Escape
+    await 10 "the menu to close on Escape" no_new_popup
+    echo "PASS: a host's ContextMenu call opened the program's menu at the pointer"
+}
+
 run_test() {
     desktop=$1 orvetto=$2 artifacts=$3
     desktop_begin "panels-$desktop"
@@ -399,6 +416,7 @@ run_test() {
     check_right_click_over "$help_title_x" "О программе" about stays
     check_tray_live_under_question
     check_menu
+    [ "$desktop" = xfce-xembed ] || check_context_menu_call
     check_exit
 }
 
