@@ -11,19 +11,19 @@ namespace orvetto {
 
 // What the running copy did when a later copy asked it for its window.
 enum class RunningCopyAnswer {
-    Shown,     // it brought its window to the front
-    InTray,    // it lives in the tray and was left alone
-    NoAnswer,  // nothing answered (it is still starting, or hangs)
+    Shown,      // it brought its window to the front
+    InTray,     // it lives in the tray and was left alone
+    Minimised,  // its window is minimised where the desktop lets no program restore it
+    NoAnswer,   // nothing answered (it is still starting, or hangs)
 };
 
 // Where the running copy of this user's session listens; private to the user.
 QString RunningCopyAddress();
 
-// The running copy's side: answers every later copy that reaches it with what showWindow did;
-// showWindow returns true when it brought the window to the front.
+// The running copy's side: answers every later copy that reaches it with what showWindow did.
 class WindowRequests final : public QObject {
 public:
-    WindowRequests(const QString& address, std::function<bool()> showWindow);
+    WindowRequests(const QString& address, std::function<RunningCopyAnswer()> showWindow);
     ~WindowRequests() override;
     WindowRequests(const WindowRequests&) = delete;
     WindowRequests& operator=(const WindowRequests&) = delete;
@@ -31,7 +31,7 @@ public:
 private:
     void Answer();
 
-    std::function<bool()> showWindow_;
+    std::function<RunningCopyAnswer()> showWindow_;
     int listening_ = -1;
     std::string path_;
     QSocketNotifier* notifier_ = nullptr;

@@ -12,8 +12,8 @@
 namespace orvetto {
 namespace {
 
-constexpr char kShown = 'S';
-constexpr char kInTray = 'T';
+// The answers on the wire, one byte each, in the order of RunningCopyAnswer.
+constexpr char kAnswers[] = {'S', 'T', 'M'};
 constexpr int kAnswerWaitSeconds = 2;
 
 // The socket's address, when the path fits into one.
@@ -36,7 +36,8 @@ QString RunningCopyAddress() {
 
 // A socket in the user's own runtime folder. Only the copy that holds the instance guard
 // listens, so a socket left there is one that a killed copy could not remove.
-WindowRequests::WindowRequests(const QString& address, std::function<bool()> showWindow)
+WindowRequests::WindowRequests(const QString& address,
+                               std::function<RunningCopyAnswer()> showWindow)
     : showWindow_(std::move(showWindow)) {
     sockaddr_un socketAddress;
     const std::string path = address.toStdString();
@@ -72,8 +73,10 @@ void WindowRequests::Answer() {
         if (copy < 0) {
             return;
         }
-        const char answer = showWindow_() ? kShown : kInTray;
-        ::send(copy, &answer, 1, MSG_NOSIGNAL);
+        const RunningCopyAnswer answer = showWindow_();
+        if (answer != RunningCopyAnswer::NoAnswer) {
+            ::send(copy, &kAnswers[static_cast<int>(answer)], 1, MSG_NOSIGNAL);
+        }
         ::close(copy);
     }
 }
@@ -97,9 +100,12 @@ RunningCopyAnswer AskRunningCopyForItsWindow(const QString& address) {
     if (!answered) {
         return RunningCopyAnswer::NoAnswer;
     }
-    return answer == kShown    ? RunningCopyAnswer::Shown
-           : answer == kInTray ? RunningCopyAnswer::InTray
-                               : RunningCopyAnswer::NoAnswer;
+    for (int index = 0; index < static_cast<int>(sizeof kAnswers); ++index) {
+        if (answer == kAnswers[index]) {
+            return static_cast<RunningCopyAnswer>(index);
+        }
+    }
+    return RunningCopyAnswer::NoAnswer;
 }
 
 }  // namespace orvetto

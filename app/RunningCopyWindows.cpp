@@ -8,7 +8,7 @@ QString RunningCopyAddress() {
     return {};
 }
 
-WindowRequests::WindowRequests(const QString&, std::function<bool()> showWindow)
+WindowRequests::WindowRequests(const QString&, std::function<RunningCopyAnswer()> showWindow)
     : showWindow_(std::move(showWindow)) {}
 
 WindowRequests::~WindowRequests() = default;

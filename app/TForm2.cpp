@@ -267,12 +267,16 @@ void TForm2::TrayMenuAboutToShow() {
     }
 }
 
-bool TForm2::ShowForLaterCopy() {
+// Wayland lets no program restore its own minimised window: the later copy says where it is.
+RunningCopyAnswer TForm2::ShowForLaterCopy() {
     if (trayAvailable_()) {
-        return false;
+        return RunningCopyAnswer::InTray;
+    }
+    if (isMinimized() && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return RunningCopyAnswer::Minimised;
     }
     BringToFront();
-    return true;
+    return RunningCopyAnswer::Shown;
 }
 
 void TForm2::BringToFront() {

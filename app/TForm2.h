@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/RunningCopy.h"
 #include "log/DayView.h"
 #include "log/SessionDeletions.h"
 #include "log/SessionFiles.h"
@@ -61,9 +62,9 @@ public:
     void SetTrayAvailability(std::function<bool()> available) {
         trayAvailable_ = std::move(available);
     }
-    // A later copy's request: with no tray the window comes to the front and this returns true;
-    // with a tray the window is left as it is.
-    bool ShowForLaterCopy();
+    // A later copy's request: with no tray the window comes to the front; with a tray it is
+    // left as it is.
+    RunningCopyAnswer ShowForLaterCopy();
     const MenuBar& Menus() const { return menu_; }
     void OpenHelp();
     // The help file to open; by default the one in the data folder.

@@ -17,6 +17,8 @@ namespace {
 const char* const kAlreadyRunning =
     "Orvetto уже запущен! Активизируйте его двойным щелчком по его иконке в System Tray (в "
     "правом нижнем углу экрана).";
+const char* const kRunningMinimised =
+    "Orvetto уже запущен! Его окно свёрнуто: разверните его на панели задач.";
 
 // Reports and exports from the command line: they only read the log, take no lock, make no
 // window and need no display. The program's own folder is found through a core application,
@@ -41,9 +43,15 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<orvetto::InstanceGuard> guard = orvetto::AcquireInstanceGuard();
     if (!guard) {
         // A running copy with no tray brings its window to the front instead.
-        if (orvetto::AskRunningCopyForItsWindow(orvetto::RunningCopyAddress()) !=
-            orvetto::RunningCopyAnswer::Shown) {
-            orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
+        switch (orvetto::AskRunningCopyForItsWindow(orvetto::RunningCopyAddress())) {
+            case orvetto::RunningCopyAnswer::Shown:
+                break;
+            case orvetto::RunningCopyAnswer::Minimised:
+                orvetto::Boxes().Inform(nullptr, kRunningMinimised);
+                break;
+            default:
+                orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
+                break;
         }
         return 0;
     }

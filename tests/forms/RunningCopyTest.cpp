@@ -6,6 +6,7 @@
 #include <QTest>
 #include <cstring>
 #include <future>
+#include <vector>
 
 #include "app/RunningCopy.h"
 #include "support/TempDir.h"
@@ -39,18 +40,16 @@ TEST(RunningCopyTest, AnswersWhatTheWindowDid) {
     LeaveDeadSocket(address.toStdString());
     EXPECT_EQ(AskRunningCopyForItsWindow(address), RunningCopyAnswer::NoAnswer);
 
-    bool trayless = true;
-    int asked = 0;
+    std::vector<RunningCopyAnswer> answers = {RunningCopyAnswer::Shown, RunningCopyAnswer::InTray,
+                                              RunningCopyAnswer::Minimised};
+    std::size_t asked = 0;
     {
-        WindowRequests requests(address, [&] {
-            ++asked;
-            return trayless;
-        });
-        EXPECT_EQ(AskWhileAnswering(address), RunningCopyAnswer::Shown);
-        trayless = false;
-        EXPECT_EQ(AskWhileAnswering(address), RunningCopyAnswer::InTray);
+        WindowRequests requests(address, [&] { return answers[asked++]; });
+        for (RunningCopyAnswer answer : std::vector<RunningCopyAnswer>(answers)) {
+            EXPECT_EQ(AskWhileAnswering(address), answer);
+        }
     }
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked, answers.size());
     EXPECT_FALSE(dir.Exists("orvetto-window"));  // the copy that ends takes its socket away
     EXPECT_EQ(AskRunningCopyForItsWindow(address), RunningCopyAnswer::NoAnswer);
 }

@@ -163,15 +163,15 @@ TEST_F(TForm2Test, WithoutATrayTheWindowStaysReachable) {
     EXPECT_TRUE(form->isMinimized());
     EXPECT_TRUE(boxes.confirms.empty());
 
-    EXPECT_TRUE(form->ShowForLaterCopy());
+    EXPECT_EQ(form->ShowForLaterCopy(), RunningCopyAnswer::Shown);
     EXPECT_FALSE(form->isMinimized());
     EXPECT_TRUE(form->isVisible());
 
     trayAvailable = true;
-    EXPECT_FALSE(form->ShowForLaterCopy());
+    EXPECT_EQ(form->ShowForLaterCopy(), RunningCopyAnswer::InTray);
     QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ShowForLaterCopy());
+    EXPECT_EQ(form->ShowForLaterCopy(), RunningCopyAnswer::InTray);
     EXPECT_FALSE(form->isVisible());  // a copy with a tray is left alone
 }
 
