@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "app/TrayHost.h"
 #include "app/TrayMenuRelease.h"
 #include "options/TForm1.h"
 #include "ui/BevelPanel.h"
@@ -67,7 +68,12 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
     setWindowTitle("Orvetto");
     // Every window of the program, the boxes included, and the tray icon.
     QGuiApplication::setWindowIcon(ProgramIcon());
-    trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    // Qt's own question about an item on the bus opens a connection of its own and waits on the
+    // host, which may be calling the icon at that moment.
+    trayAvailable_ = [this] {
+        return statusNotifier_ ? notifierHost_->Present()
+                               : QSystemTrayIcon::isSystemTrayAvailable();
+    };
     BuildControls();
     FormCreate();
 }

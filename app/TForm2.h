@@ -32,6 +32,7 @@ namespace orvetto {
 
 class ButtonPanel;
 class MenuPanelWidget;
+class StatusNotifierHost;
 class TrayMenuRelease;
 class TForm1;
 class TForm3;
@@ -149,6 +150,7 @@ private:
     QTimer* Timer1 = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     TrayMenuRelease* rightRelease_ = nullptr;
+    StatusNotifierHost* notifierHost_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
 };
 

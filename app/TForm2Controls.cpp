@@ -139,7 +139,8 @@ void TForm2::BuildTray() {
     connect(n21, &QAction::triggered, this, &TForm2::N21Click);
     connect(n31, &QAction::triggered, this, &QWidget::close);
 
-    statusNotifier_ = StatusNotifierHostPresent();
+    notifierHost_ = new StatusNotifierHost(this);
+    statusNotifier_ = notifierHost_->Present();
     trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName("TrayIcon");
     trayIcon_->setToolTip("Orvetto");

@@ -3,8 +3,6 @@
 namespace orvetto {
 
 // The notification area of Windows reports every press, release and double click to the icon.
-bool StatusNotifierHostPresent() {
-    return false;
-}
+StatusNotifierHost::StatusNotifierHost(QObject* parent) : QObject(parent) {}
 
 }  // namespace orvetto
