@@ -22,7 +22,9 @@ bool TrayMenuRelease::eventFilter(QObject*, QEvent* event) {
         return false;
     }
     const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-    const bool overIcon = icon_->geometry().contains(at);
+    // A tray that does not tell where the icon lies counts every release as over it.
+    const QRect iconArea = icon_->geometry();
+    const bool overIcon = iconArea.isEmpty() || iconArea.contains(at);
     icon_ = nullptr;
     QCoreApplication::instance()->removeEventFilter(this);
     if (overIcon) {
