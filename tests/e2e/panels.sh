@@ -36,7 +36,7 @@ readonly edit_title_x=72 help_title_x=128
 
 desktop=""
 program_pid=""
-icon_x="" icon_y="" icon_box=""
+icon_x="" icon_y="" icon_box="" exported_sizes=""
 main_window=""
 menu=""
 popups_before=""
@@ -111,17 +111,33 @@ icon_found() {
 
 icon_gone() { ! icon_on_panel; }
 
+# The item hands the panel its icon drawn at 22 pixels and large enough for a panel at twice the
+# scale, so that the panel need not blow a small picture up.
+check_exported_sizes() {
+    local name path sizes
+    read -r name path < <(item_of_process "$program_pid")
+    sizes=$(timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconPixmap |
+        grep -o '([0-9]*, [0-9]*,' | tr -d '(,' | awk '{ print $1 }' | paste -sd ' ')
+    grep -qw 22 <<<"$sizes" || fail "the item's icon comes in $sizes pixels, none of them 22"
+    awk -v sizes="$sizes" 'BEGIN { n = split(sizes, s, " "); for (i = 1; i <= n; i++)
+        if (s[i] >= 44) exit 0; exit 1 }' ||
+        fail "the item's icon comes in $sizes pixels, none for twice the scale"
+    exported_sizes=$sizes
+}
+
 check_icon() {
     await 30 "the program's icon on the panel" icon_found
     if [ "$desktop" = xfce-xembed ]; then
         ! has_item "$program_pid" || fail "the program's icon went over the bus, not embedded"
     else
         await 10 "the program's status notifier item" has_item "$program_pid"
+        check_exported_sizes
     fi
     keep_panel_strip "$artifacts/panel-$desktop.png"
     check_no_square
     echo "PASS: the icon is on the panel at $icon_x,$icon_y, on the panel's ground" \
-        "($artifacts/panel-$desktop.png)"
+        "($artifacts/panel-$desktop.png)${exported_sizes:+; exported at $exported_sizes px}"
 }
 
 # ---- the main window ----
