@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
@@ -104,6 +105,27 @@ TEST_F(TForm2Test, QuittingAsksFirstAndOnlyYesEndsTheProgram) {
         EXPECT_EQ(fresh.form->isVisible(), !c.closes);
         EXPECT_EQ(fresh.form->TrayIcon()->isVisible(), !c.closes);
     }
+}
+
+TEST_F(TForm2Test, QuittingWhileConnectedCheckpointsEverySecondCounted) {
+    Store([](TOptionRec& o) {
+        o.ConfirmActions = false;
+        o.ShowOnStart = true;
+        o.SaveInterval = 60;
+    });
+    ShowAndPaint();
+    Find<QTimer>("MainTimer")->stop();  // the ticks come from the test
+    probe_->Set(1);
+    for (int tick = 0; tick < 15; ++tick) {
+        clock.AdvanceMilliseconds(500);
+        form->Tracker().MainTimerTimer();
+    }
+    ASSERT_FALSE(dir.Exists("Process"));
+    Find<QMenu>("PopupMenu1")->findChild<QAction*>("N31")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    std::vector<TSessionRec> checkpoint = test::Records(dir.Read("Process"));
+    ASSERT_EQ(checkpoint.size(), 1u);
+    EXPECT_EQ(TimeText(checkpoint[0].Duration), "0:00:07");
 }
 
 TEST_F(TForm2Test, CloseButtonOnlyHidesAndNeverAsks) {
