@@ -124,4 +124,8 @@ TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds) {
     return ((hours * 3600 + minutes * 60 + seconds) * 1000.0 + milliseconds) / kMSecsPerDay;
 }
 
+TDateTime SummedDuration(TDateTime duration) {
+    return std::isfinite(duration) && std::fabs(duration) < kLargestExact ? duration : 0.0;
+}
+
 }  // namespace orvetto

@@ -51,4 +51,8 @@ std::string TimeText(TimeParts parts);
 
 TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds);
 
+// What a duration adds to a total: its value, or zero for a damaged one (NaN, infinite, or too
+// large to hold a time of day), which its row shows as 0:00:00.
+TDateTime SummedDuration(TDateTime duration);
+
 }  // namespace orvetto

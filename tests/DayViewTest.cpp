@@ -66,6 +66,26 @@ protected:
     DayView view;
 };
 
+// A damaged duration shows as 0:00:00 in its row and counts as that in both totals.
+TEST_F(DayViewTest, DamagedDurationsCountAsZeroInBothTotals) {
+    const TDateTime picked = Day(2004, 1, 5);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double damaged : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300}) {
+        dir.Write("Data.data", Bytes({
+                                   Session(picked, Hms(1, 0, 0), Hms(0, 20, 5)),
+                                   {picked, Hms(2, 0, 0), Hms(2, 0, 0), damaged},
+                                   {picked + 1, Hms(2, 0, 0), Hms(2, 0, 0), damaged},
+                                   Session(picked, Hms(3, 0, 0), Hms(1, 0, 7)),
+                               }));
+        view.picked = picked;
+        Load();
+        ASSERT_EQ(view.table.RowCount(), 5) << damaged;
+        EXPECT_EQ(view.table.RowAt(2)[3], "0:00:00") << damaged;
+        EXPECT_EQ(view.dayTotal, "Общее время за день:     1:20:12") << damaged;
+        EXPECT_EQ(view.monthTotal, "Общее время за месяц:   1:20:12") << damaged;
+    }
+}
+
 TEST_F(DayViewTest, EmptyLogGivesHeaderBlankRowAndZeroTotals) {
     view.picked = Day(2004, 1, 5);
     Load();
