@@ -1,10 +1,11 @@
 #!/bin/bash
-# The real program ended while a real PPP link is up, in every way a desktop session ends it:
-# SIGTERM, SIGHUP, and its X display going away. The settings checkpoint only every 60 seconds,
-# so each run of a few seconds ends before its first periodic checkpoint: what it counted
-# reaches `Process` only through the final checkpoint at the end. It must hold every second
-# counted; the quit question (confirmations are on) must not hold the end up. The next start
-# moves it into the log.
+# Sessions of a few seconds with a real PPP link, seen by the real program, which checkpoints
+# only every 60 seconds: so each ends before its first periodic checkpoint, and what it counted
+# is kept only by the final checkpoint at its end. First the link goes down while the program
+# runs: the session enters the log at once. Then the program is ended while the link is up, in
+# every way a desktop session ends it: SIGTERM, SIGHUP, and its X display going away. `Process`
+# must hold every second counted, and the quit question (confirmations are on) must not hold
+# the end up; the next start moves it into the log.
 #
 #   end_while_connected.sh ORVETTO PPPLINK LOGDUMP
 #
@@ -55,10 +56,9 @@ link_ready() {
     return 1
 }
 
-# One PPP link, up until the end of the script. Its input, a pipe it holds both ends of, never
-# ends.
+# One PPP link, up until take_link_down. Its input, a pipe it holds both ends of, never ends.
 bring_link_up() {
-    mkfifo "$scratch/ppplink.in"
+    [ -p "$scratch/ppplink.in" ] || mkfifo "$scratch/ppplink.in"
     "$ppplink" --ppp 1 --name-prefix ppp <>"$scratch/ppplink.in" >"$scratch/ppplink.log" 2>&1 &
     link_pid=$!
     desktop_pids+=("$link_pid")
@@ -68,6 +68,15 @@ bring_link_up() {
 main_window_exists() {
     process_running "$program_pid" || fail "the program ended at its start"
     xdotool search --all --pid "$program_pid" --name '^Orvetto$' >/dev/null 2>&1
+}
+
+# Sets link_up_seconds to the time the link was up.
+link_up_seconds=""
+take_link_down() {
+    kill -TERM "$link_pid"
+    wait "$link_pid" || fail "ppplink failed"
+    link_up_seconds=$(sed -n 's/^down //p' "$scratch/ppplink.log")
+    [ -n "$link_up_seconds" ] || fail "ppplink did not report the up time"
 }
 
 # run_program: a new display with a window manager, and the program on it; sets started_at to
@@ -90,7 +99,7 @@ end_by() {
     ended_at=$(now)
     case $1 in
         TERM | HUP) kill -"$1" "$program_pid" ;;
-        display) kill -KILL "$display_pid" ;;
+        display) kill -TERM "$display_pid" ;;
     esac
     await 10 "the program to end after its $1" process_gone "$program_pid"
     stop_process "$display_pid"
@@ -112,6 +121,27 @@ check_final_checkpoint() {
     echo "PASS: ended by its $1, the program left its final checkpoint of ${seconds}s: $record"
 }
 
+session_logged() { [ ! -e "$app/Process" ] && [ -s "$app/Data.data" ]; }
+
+# The link goes down while the program runs: the session enters the log with every second.
+disconnect_run() {
+    run_program
+    bring_link_up
+    sleep "$run_seconds"
+    take_link_down
+    await 5 "the session to enter the log" session_logged
+    local record seconds
+    record=$("$logdump" "$app/Data.data") || fail "logdump cannot read Data.data"
+    read -r _ _ _ _ seconds <<<"$record"
+    awk -v got="$seconds" -v want="$link_up_seconds" -v limit="$tolerance_seconds" \
+        'BEGIN { d = got - want; exit !(d <= limit && -d <= limit) }' ||
+        fail "the log holds ${seconds}s, the link was up ${link_up_seconds}s"
+    end_by TERM
+    [ ! -e "$app/Process" ] || fail "the end after the session wrote a checkpoint"
+    counted+=("$record")
+    echo "PASS: the link was up ${link_up_seconds}s, the log holds its session of ${seconds}s"
+}
+
 end_run() {
     run_program
     sleep "$run_seconds"
@@ -120,18 +150,17 @@ end_run() {
 }
 
 # One start more with the link down moves the last checkpoint into the log, which then holds
-# the three runs' records exactly as they were checkpointed.
+# every run's record exactly as it was checkpointed.
 check_log() {
-    kill -TERM "$link_pid"
-    await 10 "ppplink to take the link down" process_gone "$link_pid"
+    take_link_down
     run_program
     await 10 "the last checkpoint to enter the log" test ! -e "$app/Process"
     end_by TERM
     local logged
     logged=$("$logdump" "$app/Data.data") || fail "logdump cannot read Data.data"
     [ "$logged" = "$(printf '%s\n' "${counted[@]}")" ] ||
-        fail "the log holds [$logged], not the three final checkpoints"
-    echo "PASS: the log holds the three runs' final checkpoints, every second counted"
+        fail "the log holds [$logged], not the four final checkpoints"
+    echo "PASS: the log holds the four sessions' final checkpoints, every second counted"
 }
 
 run_inside() {
@@ -141,6 +170,7 @@ run_inside() {
     install_program "$orvetto" "$app"
     printf %b "$options" >"$app/Option.opt"
     new_session "$scratch/session"
+    disconnect_run
     bring_link_up
     end_run TERM
     end_run HUP
