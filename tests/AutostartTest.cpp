@@ -13,14 +13,13 @@
 namespace orvetto {
 namespace {
 
-// Reads an entry back the way a desktop launcher does: the Exec value is unescaped as a key-file
-// string, then split into arguments by the Desktop Entry quoting rules, with %% as a lone %.
-std::vector<std::string> LaunchArguments(const std::string& entryText) {
+// The value of a key of an entry, unescaped as a key-file string.
+std::string KeyValue(const std::string& entryText, const std::string& key) {
     std::istringstream lines(entryText);
     std::string value;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Exec=", 0) == 0) {
-            value = line.substr(5);
+        if (line.rfind(key + "=", 0) == 0) {
+            value = line.substr(key.size() + 1);
         }
     }
     std::string unescaped;
@@ -32,6 +31,13 @@ std::vector<std::string> LaunchArguments(const std::string& entryText) {
             unescaped += value[i];
         }
     }
+    return unescaped;
+}
+
+// Reads an entry back the way a desktop launcher does: the Exec value is unescaped as a key-file
+// string, then split into arguments by the Desktop Entry quoting rules, with %% as a lone %.
+std::vector<std::string> LaunchArguments(const std::string& entryText) {
+    std::string unescaped = KeyValue(entryText, "Exec");
     std::vector<std::string> arguments;
     std::string current;
     bool quoted = false;
@@ -97,10 +103,12 @@ TEST_F(AutostartTest, EntryStartsExactlyTheProgramWhateverItsFolderHolds) {
         ASSERT_EQ(arguments.size(), 1u) << entry;
         if (program.find('%') == std::string::npos) {
             EXPECT_EQ(arguments[0], program) << entry;
+            EXPECT_EQ(KeyValue(entry, "TryExec"), program) << entry;
             EXPECT_FALSE(dir.Exists("config/autostart/.Orvetto.program"));
         } else {
             // A launcher finds the program only by a path without '%': a link to it.
             EXPECT_EQ(arguments[0], dir.File("config/autostart/.Orvetto.program")) << entry;
+            EXPECT_EQ(KeyValue(entry, "TryExec"), arguments[0]) << entry;
             EXPECT_EQ(std::filesystem::read_symlink(arguments[0]), program);
         }
     }
