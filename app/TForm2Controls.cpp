@@ -8,6 +8,7 @@
 
 #include "app/TForm2.h"
 #include "ui/BevelPanel.h"
+#include "ui/FixedHeaderRow.h"
 #include "ui/FormControls.h"
 #include "ui/SchemePaint.h"
 
@@ -32,7 +33,9 @@ QTimer* HalfSecondTimer(QObject* parent, const char* name) {
 void ShapeTable(QTableWidget* table) {
     table->setObjectName("Table");
     table->setColumnCount(DayTable::kColumns);
-    table->horizontalHeader()->hide();
+    // The header texts stand in a fixed row of their own above the rows that scroll; the table's
+    // row 0, which holds them too, stays hidden, so row numbers are those of the day table.
+    table->setHorizontalHeader(new FixedHeaderRow(15, table));
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(15);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -101,9 +104,7 @@ void TForm2::PaintScheme(const TSchemeRec& scheme) {
     PaintBackground(Result, scheme.PanelColor);
     Paint(Table, QPalette::Base, scheme.WindowColor);
     Paint(DateTime, QPalette::Base, scheme.AccentColor);
-    headerColour_ = ColourOf(scheme.AccentColor);
-    shownRevision_ = 0;
-    ShowDayView();
+    static_cast<FixedHeaderRow*>(Table->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
 }
 
 // The status bar lies along the bottom edge with the totals directly above it; without it the

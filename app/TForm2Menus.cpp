@@ -172,18 +172,38 @@ DeletionDialogs TForm2::Dialogs() {
 }
 
 void TForm2::SubItemReleased(MenuPanel item) {
-    menu_.ReleasePanel(MenuLevel::SubItem);
-    menu_.ReleasePanel(MenuLevel::Menu);
-    ShowMenuBar();
+    if (item == MenuPanel::N6) {
+        DeleteSelectedRow();
+        return;
+    }
+    CloseMenusForDeletion();
     RunHandler(this, [this, item] {
-        if (item == MenuPanel::N6) {
-            deletions_.DeleteSelectedRow(Table->currentRow(), options_.ConfirmActions, Dialogs());
-            return;
-        }
         const Period period = item == MenuPanel::N7   ? Period::Day
                               : item == MenuPanel::N5 ? Period::Month
                                                       : Period::Year;
         deletions_.DeletePeriod(period, options_.ConfirmActions, Dialogs());
+    });
+    ShowDayView();
+}
+
+void TForm2::CloseMenusForDeletion() {
+    menu_.ReleasePanel(MenuLevel::SubItem);
+    menu_.ReleasePanel(MenuLevel::Menu);
+    ShowMenuBar();
+}
+
+// The row the user sees highlighted, or none: the current cell alone, which stays after a click
+// on the table's free area takes the highlight away, selects nothing.
+int TForm2::SelectedRow() const {
+    const QModelIndexList rows = Table->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.front().row() : -1;
+}
+
+// Every way to delete a row, the Delete key and the submenu's "Строку", closes the menus first.
+void TForm2::DeleteSelectedRow() {
+    CloseMenusForDeletion();
+    RunHandler(this, [this] {
+        deletions_.DeleteSelectedRow(SelectedRow(), options_.ConfirmActions, Dialogs());
     });
     ShowDayView();
 }
@@ -217,10 +237,7 @@ void TForm2::WatchMenuClosers() {
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Table && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        RunHandler(this, [this] {
-            deletions_.DeleteSelectedRow(Table->currentRow(), options_.ConfirmActions, Dialogs());
-        });
-        ShowDayView();
+        DeleteSelectedRow();
     } else if (event->type() == QEvent::MouseButtonPress && watched != Client()) {
         HideMenus();
     } else if (event->type() == QEvent::MouseMove &&
