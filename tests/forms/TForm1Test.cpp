@@ -221,7 +221,7 @@ double ShareOf(const QImage& image, const QRect& box, const QColor& colour) {
     int same = 0;
     for (int x = box.left(); x <= box.right(); ++x) {
         for (int y = box.top(); y <= box.bottom(); ++y) {
-            same += image.pixelColor(x, y) == colour ? 1 : 0;
+            same += image.pixel(x, y) == colour.rgb() ? 1 : 0;
         }
     }
     return static_cast<double>(same) / (box.width() * box.height());
@@ -235,8 +235,8 @@ TEST_F(TForm1Test, SchemeListAndSpinButtonsWearTheScheme) {
     const QImage face = list->grab().toImage();
     // The face left of the arrow button, inside the frame: the list's colour, no shading.
     EXPECT_GT(ShareOf(face, QRect(1, 1, list->width() - 30, list->height() - 2), panel), 0.8);
-    EXPECT_EQ(face.pixelColor(1, 1), panel);
-    EXPECT_EQ(face.pixelColor(list->width() - 30, list->height() - 2), panel);
+    EXPECT_EQ(face.pixel(1, 1), panel.rgb());
+    EXPECT_EQ(face.pixel(list->width() - 30, list->height() - 2), panel.rgb());
     list->showPopup();
     QAbstractItemView* items = list->view();
     for (int row = 0; row < list->count(); ++row) {
