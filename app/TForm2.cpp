@@ -128,7 +128,7 @@ void TForm2::ApplyOptions() {
         Timer1->stop();
         Caption()->setText(kFixedCaption);
     }
-    failures.Raise();
+    failures.Raise(ErrorBoxText);
 }
 
 void TForm2::SaveOptions(const DialogValues& values) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,22 +26,33 @@ public:
         }
     }
 
+    // Notes a failure's text; a text of several lines, raised by a run of steps inside a step,
+    // counts as a failure per line.
     void Note(const std::string& text) {
-        if (std::find(texts_.begin(), texts_.end(), text) == texts_.end()) {
-            texts_.push_back(text);
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            const std::string line = text.substr(start, end - start);
+            if (std::find(texts_.begin(), texts_.end(), line) == texts_.end()) {
+                texts_.push_back(line);
+            }
+            start = end + 1;
         }
     }
 
-    // Raises std::runtime_error with the texts of the failed steps, if any failed.
-    void Raise() const {
+    // Raises std::runtime_error with the texts of the failed steps, if any failed, one line each;
+    // every line but the last is first given to finishLine, which may end it as the box ends a
+    // whole text.
+    void Raise(const std::function<std::string(const std::string&)>& finishLine =
+                   [](const std::string& line) { return line; }) const {
         if (texts_.empty()) {
             return;
         }
-        std::string joined = texts_.front();
-        for (std::size_t i = 1; i < texts_.size(); ++i) {
-            joined += '\n' + texts_[i];
+        std::string joined;
+        for (std::size_t i = 0; i + 1 < texts_.size(); ++i) {
+            joined += finishLine(texts_[i]) + '\n';
         }
-        throw std::runtime_error(joined);
+        throw std::runtime_error(joined + texts_.back());
     }
 
 private:
