@@ -11,7 +11,7 @@ namespace orvetto {
 
 // The failures of a run of steps that do not depend on each other: a step that fails does not
 // keep the next from running, and once all have run the failures are raised together, each text
-// once, one line each.
+// once, one line each. A single failure is raised again as it was.
 class StepFailures {
 public:
     // Runs one step; true when it succeeded.
@@ -21,6 +21,9 @@ public:
             step();
             return true;
         } catch (const std::exception& error) {
+            if (!first_) {
+                first_ = std::current_exception();
+            }
             Note(error.what());
             return false;
         }
@@ -48,6 +51,9 @@ public:
         if (texts_.empty()) {
             return;
         }
+        if (texts_.size() == 1 && first_) {
+            std::rethrow_exception(first_);  // a single failure keeps its own kind
+        }
         std::string joined;
         for (std::size_t i = 0; i + 1 < texts_.size(); ++i) {
             joined += finishLine(texts_[i]) + '\n';
@@ -57,6 +63,7 @@ public:
 
 private:
     std::vector<std::string> texts_;
+    std::exception_ptr first_;
 };
 
 }  // namespace orvetto
