@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -354,6 +357,32 @@ TEST_F(DayTableViewTest, DeleteKeyClosesAnOpenMenuFirst) {
     EXPECT_FALSE(Find<QWidget>("N4")->isVisible());
     for (const char* panel : {"MEdit", "N2", "N6"}) {
         EXPECT_EQ(Find<BevelPanel>(panel)->BevelState(), Bevel::Flat) << panel;
+    }
+}
+
+TEST_F(TForm2Test, CalendarOpensRightAlignedToThePickerInsideTheScreen) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    ShowAndPaint();
+    auto* picker = Find<QDateEdit>("DateTime");
+    const QRect screen = picker->screen()->availableGeometry();
+    QWidget* calendar = picker->calendarWidget()->window();
+    // In the middle of the screen, and at its left edge, where a right-aligned calendar wider
+    // than the picker would reach beyond the screen.
+    for (int left : {screen.center().x() - form->width() / 2, screen.left()}) {
+        form->move(left, screen.top() + 20);
+        QTest::qWait(20);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, {picker->width() - 6, picker->height() / 2});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
+        const QRect placed = calendar->frameGeometry();
+        const QRect pickerOnScreen(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+        EXPECT_TRUE(screen.contains(placed)) << left;
+        if (pickerOnScreen.right() - placed.width() + 1 >= screen.left()) {
+            EXPECT_EQ(placed.right(), pickerOnScreen.right()) << left;
+        } else {
+            EXPECT_EQ(placed.left(), screen.left()) << left;
+        }
+        EXPECT_NEAR(placed.top(), pickerOnScreen.bottom(), 2) << left;  // just below it
+        calendar->hide();
     }
 }
 }  // namespace
