@@ -228,7 +228,7 @@ void TForm2::WatchMenuClosers() {
     connect(Svernut, &ButtonPanel::pressed, this, &TForm2::HideMenus);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive) {
+                if (state != Qt::ApplicationActive && !MovedByWindowManager()) {
                     HideMenus();  // AppDeactivate
                 }
             });
