@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTableWidget>
 
 #include "app/Config.h"
@@ -240,6 +241,10 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         DeleteSelectedRow();
     } else if (event->type() == QEvent::MouseButtonPress && watched != Client()) {
         HideMenus();
+        if (watched == Table->viewport() &&
+            !Table->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+            Table->setCurrentIndex({});  // the free area: no row is left highlighted or current
+        }
     } else if (event->type() == QEvent::MouseMove &&
                (watched == SisMenu || watched == Panel1 || watched == Table->viewport() ||
                 watched == Client())) {

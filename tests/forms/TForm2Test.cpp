@@ -224,7 +224,8 @@ TEST(TForm2Start, AnErrorAtStartIsShownWhileTheTrayAndTheTrackerRun) {
         }
         ASSERT_NE(form, nullptr);
         timerRan = form->findChild<QTimer*>("MainTimer")->isActive();
-        trayShown = form->findChild<QSystemTrayIcon*>("TrayIcon")->isVisible();
+        auto* tray = form->findChild<QSystemTrayIcon*>("TrayIcon");
+        trayShown = tray != nullptr && tray->isVisible();
         for (int tick = 0; tick < 5; ++tick) {  // the ticks go on while the box is open
             clock.AdvanceMilliseconds(500);
             QTest::qWait(520);
