@@ -108,8 +108,8 @@ void TForm3::BuildControls(const QString& homePage, const QString& contactEmail)
     FixedLabel(group, "Label4", "Декабрь 2026 - декабрь 2026", {104, 160, 170, 16},
                QColor(128, 0, 128));
 
-    // Inside the group box's frame, a little off its right edge.
-    const int leftmost = 8;
+    // Right of the picture, and a little off the group box's right edge.
+    const int leftmost = image->geometry().right() + 4;
     const int rightEdge = group->width() - 4;
     auto* home = new LinkLabel(homePage + " ", group, "Label2");
     FitLink(home, {136, 80}, leftmost, rightEdge);

@@ -194,6 +194,9 @@ TEST(AboutBox, LinksShowWholeInsideTheBoxAtAnyAddress) {
             auto* link = about.findChild<QLabel*>(name);
             EXPECT_EQ(link->text().remove('\n'), text) << name;
             EXPECT_TRUE(inside.contains(link->geometry())) << name << " " << text.toStdString();
+            EXPECT_FALSE(
+                link->geometry().intersects(about.findChild<QWidget*>("Image1")->geometry()))
+                << name;
             EXPECT_GE(link->width(), link->sizeHint().width()) << name;  // nothing cut off
             EXPECT_GE(link->height(), link->sizeHint().height()) << name;
         }
