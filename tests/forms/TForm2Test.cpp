@@ -270,6 +270,13 @@ TEST_F(TForm2Test, BevelsReachThePanelsRightAndBottomEdges) {
     QTest::mouseRelease(Find<QWidget>("N2"), Qt::LeftButton, {}, {3, 3});
     QTest::mouseMove(Find<QWidget>("N6"), {3, 3});
     EXPECT_TRUE(BevelReachesTheEdges(Find<BevelPanel>("N6")));
+    for (const char* name : {"N1", "N4"}) {  // the drop-down and the submenu, raised
+        auto* panel = Find<QWidget>(name);
+        const QImage image = panel->grab().toImage();
+        const QRgb dark = panel->palette().color(QPalette::Dark).rgb();
+        EXPECT_EQ(image.pixel(image.width() - 1, image.height() / 2), dark) << name;
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 1), dark) << name;
+    }
 }
 
 class DayTableViewTest : public TForm2Test {
