@@ -317,8 +317,11 @@ TEST_F(DayTableViewTest, HeaderRowStaysFixedAndIsNeverSelected) {
     EXPECT_EQ(table->viewport()->mapTo(table, QPoint(0, 0)).y(), 15);
 
     table->scrollToTop();
+    QTest::mouseClick(Find<QWidget>("MEdit"), Qt::LeftButton, {}, {3, 3});
+    ASSERT_TRUE(Find<QWidget>("N1")->isVisible());
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, {20, 7});
     EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_FALSE(Find<QWidget>("N1")->isVisible());  // a press on the table closes the menus
     table->setCurrentCell(1, 0);
     QTest::keyClick(table, Qt::Key_Up);  // no way up into the header
     ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
