@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -215,8 +216,10 @@ void TForm2::OpenHelp() {
 
 // The areas whose press closes the menus, and whose pointer moves take a highlight away.
 void TForm2::WatchMenuClosers() {
-    for (QWidget* area : std::initializer_list<QWidget*>{SisMenu, Panel1, Table->viewport(), Result,
-                                                         Label1, Label4, Client(), DateTime}) {
+    QWidget* headerRow = Table->horizontalHeader()->viewport();
+    for (QWidget* area :
+         std::initializer_list<QWidget*>{SisMenu, Panel1, Table->viewport(), headerRow, Result,
+                                         Label1, Label4, Client(), DateTime}) {
         area->installEventFilter(this);
         area->setMouseTracking(true);
     }
@@ -247,7 +250,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseMove &&
                (watched == SisMenu || watched == Panel1 || watched == Table->viewport() ||
-                watched == Client())) {
+                watched == Table->horizontalHeader()->viewport() || watched == Client())) {
         menu_.Unhighlight();
         ShowMenuBar();
     }
