@@ -192,6 +192,27 @@ TEST_F(TForm2Test, HiddenStatusBarLeavesTheBottomToTheTotals) {
     EXPECT_EQ(table->height(), tableHeight + 17);
 }
 
+TEST_F(TForm2Test, TrayToolTipShowsTheRunningTimeWhileConnected) {
+    auto* timer = Find<QTimer>("MainTimer");
+    timer->stop();
+    auto tick = [&] {
+        clock.AdvanceMilliseconds(500);
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    };
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto");
+    probe_->Set(1);
+    tick();
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto\nПодключено в течении 0:00:00");
+    for (int i = 0; i < 2 * 754; ++i) {
+        tick();
+    }
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto\nПодключено в течении 0:12:34");
+    EXPECT_EQ(Find<QLabel>("StatusBar")->text(), "  Подключено в течении 0:12:34");
+    probe_->Set(2);
+    tick();
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto");
+}
+
 TEST_F(TForm2Test, ControlsCarryTheirNamesAndPlaces) {
     for (const char* name :
          {"Capt", "Zakr", "Svernut", "SisMenu", "MFile", "MEdit", "MInform", "Panel1", "DateTime",
