@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QPoint>
 #include <QSystemTrayIcon>
 #include <functional>
@@ -96,6 +95,9 @@ private:
     void MenuItemReleased(MenuAction action);
     void SubItemReleased(MenuPanel item);
     void HideMenus();
+    void CloseMenusForDeletion();
+    int SelectedRow() const;
+    void DeleteSelectedRow();
     DeletionDialogs Dialogs();
     void FormCreate();
     void FormShow();
@@ -122,7 +124,6 @@ private:
     MenuBar menu_;
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;
-    QColor headerColour_;
     bool firstPaintDone_ = false;
     bool placed_ = false;
     QPoint leftAt_;

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/EndOfRun.h"
 #include "app/InstanceGuard.h"
 #include "app/ProgramFolders.h"
 #include "app/RunningCopy.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     form2.SetDialogs(&form1, &form3);
     orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
                                         [&form2] { return form2.ShowForLaterCopy(); });
+    orvetto::EndOfRun endOfRun(application, [&form2] { form2.Tracker().SaveCountedTime(); });
     form2.show();
     return QApplication::exec();
 }
