@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QDateEdit>
 #include <QGuiApplication>
-#include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -76,6 +75,7 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
                                : QSystemTrayIcon::isSystemTrayAvailable();
     };
     BuildControls();
+    PlaceCentred();
     FormCreate();
 }
 
@@ -104,32 +104,17 @@ void TForm2::FormCreate() {
 }
 
 void TForm2::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) {
-        PlaceOnShow();
-    }
     ChromeWindow::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
     }
 }
 
-void TForm2::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous()) {
-        leftAt_ = pos();
-    }
-    ChromeWindow::hideEvent(event);
-}
-
-// Centred on the screen the first time; afterwards where the user left it, which not every
-// window manager keeps for a window that was withdrawn.
-void TForm2::PlaceOnShow() {
-    if (!placed_) {
-        placed_ = true;
-        if (QScreen* shownOn = screen()) {
-            move(shownOn->availableGeometry().center() - rect().center());
-        }
-    } else if (pos() != leftAt_) {
-        move(leftAt_);
+// Centred on the screen at its first show, placed before the window exists so that the window
+// manager takes the place with the window; afterwards it comes back where the user left it.
+void TForm2::PlaceCentred() {
+    if (QScreen* shownOn = screen()) {
+        move(shownOn->availableGeometry().center() - rect().center());
     }
 }
 

@@ -74,7 +74,6 @@ protected:
     void ZakrAction() override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -85,7 +84,7 @@ private:
     void TrayMenuAboutToShow();
     void HideIntoTray();
     void FileMenuExit();
-    void PlaceOnShow();
+    void PlaceCentred();
     void BringToFront();
     void BuildMenus();
     MenuPanelWidget* AddMenuPanel(MenuPanel panel, const char* name, const QString& text,
@@ -125,8 +124,6 @@ private:
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;
     bool firstPaintDone_ = false;
-    bool placed_ = false;
-    QPoint leftAt_;
     bool quitAsked_ = false;
     bool statusNotifier_ = false;
     std::function<bool()> trayAvailable_;

@@ -170,6 +170,30 @@ hide_main_window() {
     await 10 "the close panel to hide the main window" window_hidden "$main_window"
 }
 
+window_at() {
+    local x y
+    read -r x y _ < <(window_box "$main_window")
+    [ "$x $y" = "$1 $2" ]
+}
+
+# The main window came up centred on the screen (the panel's strip aside); dragged elsewhere by
+# its caption strip, hidden and shown again, it comes back where it was left.
+check_placement() {
+    local x y w h
+    read -r x y w h < <(window_box "$main_window")
+    local dx=$((x + w / 2 - 400)) dy=$((y + h / 2 - 300))
+    if [ "${dx#-}" -gt 2 ] || [ "${dy#-}" -gt 20 ]; then
+        fail "the main window came up at $x,$y, not centred on the screen"
+    fi
+    drag_from $((x + 120)) $((y + 5)) 60 -40
+    await 10 "the caption strip's drag to move the window" window_at $((x + 60)) $((y - 40))
+    hide_main_window
+    activate_icon
+    await 10 "the icon's activation to show the window" main_window_shown
+    await 10 "the window where it was left" window_at $((x + 60)) $((y - 40))
+    echo "PASS: the main window came up centred and came back where it was left"
+}
+
 check_activation() {
     if [ "$desktop" = xfce-xembed ]; then
         click_at "$icon_x" "$icon_y"
@@ -186,6 +210,7 @@ check_activation() {
         echo "PASS: a click on the icon (the panel's activation) showed the window"
     fi
     keep_settled_picture "$main_window" "$artifacts/main-window-$desktop.png"
+    check_placement
     hide_main_window
 }
 
