@@ -164,7 +164,7 @@ TEST_F(OptionsTest, ExistingFileThatCannotBeReadIsNeverOverwritten) {
 
 TEST_F(OptionsTest, MissingStoredSchemeFallsBackToTheFirstInMemoryOnly) {
     Loaded();
-    std::filesystem::remove(dir.File("Кирпич.color"));
+    dir.Remove("Кирпич.color");
     dir.Write("Янтарь.color", SchemeBytes(kNight));
     dir.Write("Асфальт.color", kBrickBytes);
     TOption options = Loaded();
@@ -177,7 +177,7 @@ TEST_F(OptionsTest, MissingStoredSchemeFallsBackToTheFirstInMemoryOnly) {
 TEST_F(OptionsTest, SchemesDeletedWhileRunningComeBackInTheColoursLastApplied) {
     dir.Write("Ночь.color", SchemeBytes(kNight));
     Loaded();
-    std::filesystem::remove(dir.File("Ночь.color"));
+    dir.Remove("Ночь.color");
     TOption options = Loaded(kNight);
     EXPECT_EQ(dir.Read("Кирпич.color"), SchemeBytes(kNight));
     EXPECT_EQ(options.SchemeColors, kNight);

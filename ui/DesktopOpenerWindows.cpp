@@ -1,5 +1,8 @@
 #include <windows.h>
+// windows.h first: shellapi.h builds on its types.
+#include <shellapi.h>
 
+#include "log/WideText.h"
 #include "ui/DesktopOpener.h"
 
 namespace orvetto {
@@ -9,15 +12,19 @@ int ShowCommand(ShowState state) {
     return state == ShowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
 }
 
-// The shell's "open" verb; it starts the registered program and returns at once.
+void Open(const std::wstring& target, ShowState state) {
+    ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, ShowCommand(state));
+}
+
+// The shell's "open" verb; it starts the registered program and returns at once. The wide
+// function takes every path, whatever the system's ANSI code page lacks.
 class Shell final : public DesktopOpener {
 public:
-    void OpenFile(const std::string& path, ShowState state) override { Open(path, state); }
-    void OpenAddress(const std::string& address, ShowState state) override { Open(address, state); }
-
-private:
-    static void Open(const std::string& target, ShowState state) {
-        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, ShowCommand(state));
+    void OpenFile(const std::string& path, ShowState state) override {
+        Open(NativePath(path), state);
+    }
+    void OpenAddress(const std::string& address, ShowState state) override {
+        Open(Utf16FromUtf8(address), state);
     }
 };
 
