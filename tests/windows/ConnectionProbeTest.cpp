@@ -30,13 +30,13 @@ TEST_F(ConnectionProbeTest, CountsWhatTheServiceReportsAndReleasesItEveryTime) {
         int count;
     };
     const Case cases[] = {
-        {L"0", 0},        // no connection
-        {L"1", 1},        // connected
-        {L"3", 3},        // three, which the callers read as not connected
-        {L"4", 4},        // as many as the entries hold
-        {L"6", 6},        // more than the entries hold: 603, with the count stored
-        {L"0,603", 0},    // 603 with nothing stored
-        {L"1,632", 0},    // any other error reads as none, whatever was stored
+        {L"0", 0},      // no connection
+        {L"1", 1},      // connected
+        {L"3", 3},      // three, which the callers read as not connected
+        {L"4", 4},      // as many as the entries hold
+        {L"6", 6},      // more than the entries hold: 603, with the count stored
+        {L"0,603", 0},  // 603 with nothing stored
+        {L"1,632", 0},  // any other error reads as none, whatever was stored
         {L"1,1", 0},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr DWORD kEntrySize = 708;  // RASCONNA as the x86-64 headers of Windows 7 and later lay it out
+constexpr DWORD kEntrySize =
+    708;  // RASCONNA as the x86-64 headers of Windows 7 and later lay it out
 constexpr DWORD kBufferTooSmall = 603;
 constexpr DWORD kInvalidSize = 632;
 
@@ -32,8 +33,8 @@ Answer AskedFor() {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) DWORD WINAPI RasEnumConnectionsA(void* entries, DWORD* size,
-                                                                  DWORD* count) {
+extern "C" __declspec(dllexport) DWORD WINAPI
+    RasEnumConnectionsA(void* entries, DWORD* size, DWORD* count) {
     DWORD entrySize = 0;
     std::memcpy(&entrySize, entries, sizeof entrySize);
     if (entrySize != kEntrySize) {
