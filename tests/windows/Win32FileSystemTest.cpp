@@ -1,0 +1,68 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "log/FileSystem.h"
+#include "log/IoError.h"
+#include "log/WideText.h"
+#include "support/TempDir.h"
+
+namespace orvetto {
+namespace {
+
+// What only Windows has: device names, missing folders told from missing files, files that
+// another program holds without sharing.
+class Win32FileSystemTest : public ::testing::Test {
+protected:
+    std::string FailureOf(const std::string& path, OpenMode mode) {
+        try {
+            files.Open(path, mode);
+        } catch (const IoError& error) {
+            return error.what();
+        }
+        return "no failure";
+    }
+
+    test::TempDir dir;
+    FileSystem& files = SystemFileSystem();
+};
+
+// A scheme or settings file named so would read as empty, or wait for the keyboard for ever.
+TEST_F(Win32FileSystemTest, DeviceNamesAreNoFiles) {
+    EXPECT_EQ(FailureOf(dir.File("NUL"), OpenMode::ReadOnly), "File access denied");
+    EXPECT_EQ(FailureOf(dir.File("NUL"), OpenMode::CreateTruncate), "File access denied");
+    EXPECT_NE(FailureOf(dir.File("CON"), OpenMode::ReadOnly), "no failure");
+}
+
+TEST_F(Win32FileSystemTest, AMissingFolderIsAPathNotFound) {
+    EXPECT_EQ(FailureOf(dir.File("missing/Data.data"), OpenMode::CreateReadWrite),
+              "Path not found");
+    EXPECT_EQ(FailureOf(dir.File("Data.data"), OpenMode::ReadOnly), "File not found");
+}
+
+TEST_F(Win32FileSystemTest, AFileHeldWithoutSharingIsDenied) {
+    HANDLE held =
+        CreateFileW(NativePath(dir.File("Data.data")).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FailureOf(dir.File("Data.data"), OpenMode::ReadWrite), "File access denied");
+    CloseHandle(held);
+    EXPECT_EQ(FailureOf(dir.File("Data.data"), OpenMode::ReadWrite), "no failure");
+}
+
+TEST_F(Win32FileSystemTest, BothSeparatorsNameTheSameFile) {
+    const std::string mixed = dir.Dir() + "Ночь.color";
+    files.Open(mixed, OpenMode::CreateTruncate)->WriteAt(0, "abc", 3);
+    std::string backslashed = mixed;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    EXPECT_EQ(files.Open(backslashed, OpenMode::ReadOnly)->Size(), 3u);
+    EXPECT_EQ(files.ListDirectory(dir.Dir()), std::vector<std::string>{"Ночь.color"});
+    std::string withoutSeparator = dir.Dir();
+    withoutSeparator.pop_back();
+    EXPECT_EQ(files.ListDirectory(withoutSeparator), std::vector<std::string>{"Ночь.color"});
+}
+
+}  // namespace
+}  // namespace orvetto
