@@ -25,7 +25,13 @@ add_custom_command(
 add_custom_target(orvetto_help ALL DEPENDS ${CMAKE_BINARY_DIR}/help.chm)
 
 if(CMAKE_CROSSCOMPILING)
-    # Every cross-built program runs under wine, in a prefix of this build folder.
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
+    # Every cross-built program runs under wine, in a prefix of this build folder that the build
+    # makes, so that no test waits for it.
+    set(ORVETTO_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${ORVETTO_WINE_PREFIX})
+    add_custom_command(OUTPUT ${ORVETTO_WINE_PREFIX}/system.reg
+        COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit
+        COMMENT "Making the wine prefix"
+        VERBATIM)
+    add_custom_target(orvetto_wine_prefix ALL DEPENDS ${ORVETTO_WINE_PREFIX}/system.reg)
 endif()

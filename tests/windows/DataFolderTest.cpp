@@ -57,7 +57,9 @@ TEST_F(DataFolderTest, AWritableFolderOfTheProgramKeepsItsFiles) {
 }
 
 TEST_F(DataFolderTest, ProgramFilesIsNeverTakenEvenWhereItCouldBeWritten) {
-    const std::wstring folder = MakeFolder(Environment(L"ProgramFiles"));
+    const std::wstring programFiles = Environment(L"ProgramFiles");
+    ASSERT_FALSE(programFiles.empty());
+    const std::wstring folder = MakeFolder(programFiles);
     EXPECT_EQ(DataFolder(ProgramForm(folder)), kUsersFolder);
     EXPECT_TRUE(IsEmptyFolder(folder));
     EXPECT_NE(GetFileAttributesW(NativePath(kUsersFolder).c_str()), INVALID_FILE_ATTRIBUTES);
