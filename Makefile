@@ -33,11 +33,11 @@ windows_prefix = $(CURDIR)/build-windows/wineprefix
 windows-test:
 	@scripts/install-deps.sh windows
 	cmake --preset windows
-	-@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null
+	@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null || true
 	rm -rf $(windows_prefix)
 	cmake --build --preset windows
 	ctest --preset windows
-	-@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null
+	@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 # A Debian package of the program: build/orvetto_<version>_<arch>.deb.
 package: build
