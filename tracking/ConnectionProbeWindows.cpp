@@ -24,12 +24,14 @@ private:
 };
 
 // Loads the Remote Access library on every call and asks it once; its absence is no connection.
-// The entries carry the structure's size as this program was compiled (708 bytes on x86-64,
-// 412 on 32-bit Windows): the service answers any other size with an error.
+// Only the system's own folder is searched, so that a file of that name planted beside the
+// program or in the current folder is never run. The entries carry the structure's size as this
+// program was compiled (708 bytes on x86-64, 412 on 32-bit Windows): the service answers any
+// other size with an error.
 class RasProbe final : public ConnectionProbe {
 public:
     int RasConnectionCount() const override {
-        HMODULE library = LoadLibraryW(L"rasapi32.dll");
+        HMODULE library = LoadLibraryExW(L"rasapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (library == nullptr) {
             return 0;
         }

@@ -8,12 +8,25 @@
 namespace orvetto {
 namespace {
 
-// The probe loads "rasapi32.dll" by name: the tests point the loader's search at a folder that
-// holds one of their own stand-ins (or none), and wine is told to take it over its own.
+std::wstring SystemLibrary() {
+    wchar_t folder[MAX_PATH] = {};
+    GetSystemDirectoryW(folder, MAX_PATH);
+    return std::wstring(folder) + L"\\rasapi32.dll";
+}
+
+std::wstring StandIn(const wchar_t* variant) {
+    return test::ProgramFolder() + L"ras\\" + variant + L"\\rasapi32.dll";
+}
+
+// The probe loads "rasapi32.dll" from the system's folder: the tests put one of their own
+// stand-ins there (or none), and wine is told to take that file over its own library.
 class ConnectionProbeTest : public ::testing::Test {
 protected:
-    static void UseLibraryFrom(const wchar_t* folder) {
-        ASSERT_TRUE(SetDllDirectoryW((test::ProgramFolder() + L"ras\\" + folder).c_str()));
+    static void UseLibrary(const wchar_t* variant) {
+        DeleteFileW(SystemLibrary().c_str());
+        if (variant != nullptr) {
+            ASSERT_TRUE(CopyFileW(StandIn(variant).c_str(), SystemLibrary().c_str(), FALSE));
+        }
     }
     static void Answer(const wchar_t* answer) {
         ASSERT_TRUE(SetEnvironmentVariableW(L"ORVETTO_FAKE_RAS", answer));
@@ -24,7 +37,7 @@ protected:
 };
 
 TEST_F(ConnectionProbeTest, CountsWhatTheServiceReportsAndReleasesItEveryTime) {
-    UseLibraryFrom(L"full");
+    UseLibrary(L"full");
     struct Case {
         const wchar_t* answer;
         int count;
@@ -47,13 +60,23 @@ TEST_F(ConnectionProbeTest, CountsWhatTheServiceReportsAndReleasesItEveryTime) {
 }
 
 TEST_F(ConnectionProbeTest, MissingLibraryReadsAsNoConnection) {
-    UseLibraryFrom(L"none");
+    UseLibrary(nullptr);
     Answer(L"1");
     EXPECT_EQ(probe->RasConnectionCount(), 0);
 }
 
+TEST_F(ConnectionProbeTest, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
+    UseLibrary(nullptr);
+    const std::wstring planted = test::ProgramFolder() + L"rasapi32.dll";
+    ASSERT_TRUE(CopyFileW(StandIn(L"full").c_str(), planted.c_str(), FALSE));
+    Answer(L"1");
+    EXPECT_EQ(probe->RasConnectionCount(), 0);
+    EXPECT_FALSE(LibraryLoaded());
+    DeleteFileW(planted.c_str());
+}
+
 TEST_F(ConnectionProbeTest, MissingEntryPointIsReportedAfterTheLibraryIsReleased) {
-    UseLibraryFrom(L"without-entry");
+    UseLibrary(L"without-entry");
     try {
         probe->RasConnectionCount();
         FAIL() << "no error";
