@@ -24,7 +24,7 @@ rm -rf "$work"
 folder="$work/Только чтение"
 mkdir -p "$folder"
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-windows_folder="Z:$(printf '%s' "$folder" | tr / '\\')"
+windows_folder="Z:$(printf '%s' "$folder" | tr / '\134')"
 
 if [ "$(id -u)" -ne 0 ]; then
     chmod a-w "$folder"
@@ -34,6 +34,7 @@ fi
 "$wine_run" "$prefix" cmd /c exit  # makes the prefix when missing
 cp -al "$prefix" "$work/prefix" || unmet "cannot link a copy of the wine prefix"
 unshare --mount --propagation private true 2>/dev/null || unmet "cannot make a mount namespace"
+# shellcheck disable=SC2016 # the inner shell expands its own arguments
 ORVETTO_READ_ONLY_FOLDER=$windows_folder unshare --mount --propagation private sh -c '
     mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" || exit 1
     touch "$1/probe" 2>/dev/null && { echo "FAIL: the folder is not read-only" >&2; exit 1; }
