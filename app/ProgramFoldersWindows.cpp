@@ -24,8 +24,8 @@ std::wstring KnownFolder(REFKNOWNFOLDERID id, DWORD flags) {
 
 std::wstring FullPath(const std::wstring& path) {
     std::wstring full(MAX_PATH, L'\0');
-    DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                    nullptr);
+    DWORD length =
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length >= full.size()) {
         full.resize(length);
         length = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);

@@ -163,8 +163,8 @@ public:
     // each within one operation only.
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         HANDLE handle = CreateFileW(NativePath(path).c_str(), Access(mode),
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             Fail(path);
         }

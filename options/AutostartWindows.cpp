@@ -22,11 +22,10 @@ public:
     RunKey& operator=(const RunKey&) = delete;
 
     bool Set(const std::wstring& data) const {
-        return opened_ &&
-               RegSetValueExW(key_, kValueName, 0, REG_SZ,
-                              reinterpret_cast<const BYTE*>(data.c_str()),
-                              static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) ==
-                   ERROR_SUCCESS;
+        return opened_ && RegSetValueExW(key_, kValueName, 0, REG_SZ,
+                                         reinterpret_cast<const BYTE*>(data.c_str()),
+                                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) ==
+                              ERROR_SUCCESS;
     }
 
     // A value with more than its closing zero: a command that starts the program.

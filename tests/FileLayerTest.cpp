@@ -17,7 +17,8 @@ using Bytes = std::vector<unsigned char>;
 class FileLayerTest : public ::testing::Test {
 protected:
     void Put(const std::string& name, const Bytes& bytes) {
-        files.Open(dir.File(name), OpenMode::CreateTruncate)->WriteAt(0, bytes.data(), bytes.size());
+        files.Open(dir.File(name), OpenMode::CreateTruncate)
+            ->WriteAt(0, bytes.data(), bytes.size());
     }
     Bytes Get(const std::string& name) {
         std::unique_ptr<File> file = files.Open(dir.File(name), OpenMode::ReadOnly);
@@ -87,9 +88,8 @@ TEST_F(FileLayerTest, FailuresCarryTheRunTimesTexts) {
     EXPECT_EQ(FailureOf([&] { files.Rename(dir.File("Process"), dir.File("Data.data")); }),
               missing);
     std::filesystem::create_directory(test::PathOf(dir.File("folder")));
-    EXPECT_EQ(
-        FailureOf([&] { files.Open(dir.File("folder"), OpenMode::CreateTruncate); }).second,
-        "File access denied");
+    EXPECT_EQ(FailureOf([&] { files.Open(dir.File("folder"), OpenMode::CreateTruncate); }).second,
+              "File access denied");
     EXPECT_EQ(FailureOf([&] { files.ListDirectory(dir.File("missing")); }).first != 0, true);
     EXPECT_EQ(FailureOf([&] { files.SyncDirectory(dir.File("missing")); }).first != 0, true);
 }
