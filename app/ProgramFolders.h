@@ -10,6 +10,8 @@ namespace orvetto {
 // ~/.local/share/Orvetto; on Windows %LOCALAPPDATA%\Orvetto, also for a program in Program Files
 // that could write there. Ends in a separator.
 std::string DataFolder(const std::string& executableFolder);
+// The same folder, found without creating it, for readers that must change nothing.
+std::string DataFolderPath(const std::string& executableFolder);
 
 // The help file: the one beside the executable, or else (Linux) the one installed with the
 // program.
