@@ -38,7 +38,8 @@ public:
 
     // The folder with a trailing separator, as the program passes its own folder.
     std::string Dir() const { return Utf8Of(path_) + '/'; }
-    std::string File(const std::string& name) const { return Utf8Of(path_ / PathOf(name)); }
+    // A file in it, named as the program names its files: the folder, then the name.
+    std::string File(const std::string& name) const { return Dir() + name; }
     bool Exists(const std::string& name) const {
         return std::filesystem::exists(path_ / PathOf(name));
     }
