@@ -148,13 +148,35 @@ DWORD Access(OpenMode mode) {
     return mode == OpenMode::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
 }
 
-// The pattern that lists every entry of a folder, with or without its closing separator.
-std::wstring EveryEntryOf(const std::string& directory) {
-    std::wstring pattern = NativePath(directory);
-    if (!pattern.empty() && pattern.back() != L'\\') {
-        pattern += L'\\';
+// A folder with its closing separator.
+std::wstring FolderPath(const std::string& directory) {
+    std::wstring folder = NativePath(directory);
+    if (!folder.empty() && folder.back() != L'\\') {
+        folder += L'\\';
     }
-    return pattern + L'*';
+    return folder;
+}
+
+// A link counts as what it leads to; a folder, a device or a dangling link is no file.
+bool IsRegularFile(const std::wstring& folder, const WIN32_FIND_DATAW& entry) {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        return true;
+    }
+    HANDLE target = CreateFileW((folder + entry.cFileName).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (target == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool regular = GetFileInformationByHandle(target, &information) &&
+                         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                         GetFileType(target) == FILE_TYPE_DISK;
+    CloseHandle(target);
+    return regular;
 }
 
 class Win32FileSystem final : public FileSystem {
@@ -205,8 +227,9 @@ public:
     }
 
     std::vector<std::string> ListDirectory(const std::string& directory) override {
+        const std::wstring folder = FolderPath(directory);
         WIN32_FIND_DATAW entry{};
-        HANDLE search = FindFirstFileW(EveryEntryOf(directory).c_str(), &entry);
+        HANDLE search = FindFirstFileW((folder + L'*').c_str(), &entry);
         if (search == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_NOT_FOUND) {
                 return {};  // a drive's root has no "." entry, so an empty one matches nothing
@@ -215,9 +238,8 @@ public:
         }
         std::vector<std::string> names;
         do {
-            const std::wstring_view name = entry.cFileName;
-            if (name != L"." && name != L"..") {
-                names.push_back(Utf8FromUtf16(name));
+            if (IsRegularFile(folder, entry)) {
+                names.push_back(Utf8FromUtf16(entry.cFileName));
             }
         } while (FindNextFileW(search, &entry));
         const DWORD error = GetLastError();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "log/WideText.h"
 #include "ui/DesktopOpener.h"
 #include "windows/ProgramPaths.h"
 
@@ -74,6 +75,22 @@ TEST_F(DesktopOpenerTest, HelpWithBlanksAndCyrillicInItsPathOpensWhole) {
     EXPECT_EQ(Recorded(), L"1\n" + help + L"\n");
     DeleteFileW(help.c_str());
     RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(DesktopOpenerTest, AFileNothingOpensIsReportedWithItsPath) {
+    wchar_t temporary[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temporary);
+    const std::wstring file = std::wstring(temporary) + L"справка.orvetto-unknown";
+    CloseHandle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    const std::string path = Utf8FromUtf16(file);
+    try {
+        Opener().OpenFile(path, ShowState::Normal);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(error.what(), CannotOpenText(path));
+    }
+    DeleteFileW(file.c_str());
 }
 
 TEST_F(DesktopOpenerTest, AddressOpensMaximisedAsItIs) {

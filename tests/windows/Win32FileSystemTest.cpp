@@ -64,5 +64,12 @@ TEST_F(Win32FileSystemTest, BothSeparatorsNameTheSameFile) {
     EXPECT_EQ(files.ListDirectory(withoutSeparator), std::vector<std::string>{"Ночь.color"});
 }
 
+// wine makes no links through the Windows calls, so links are left to a real Windows.
+TEST_F(Win32FileSystemTest, AListingNamesOnlyFiles) {
+    dir.Write("Ночь.color", {1});
+    ASSERT_TRUE(CreateDirectoryW(NativePath(dir.File("Папка.color")).c_str(), nullptr));
+    EXPECT_EQ(files.ListDirectory(dir.Dir()), std::vector<std::string>{"Ночь.color"});
+}
+
 }  // namespace
 }  // namespace orvetto
