@@ -80,20 +80,33 @@ std::string ProgramForm(const std::wstring& folder) {
     return path;
 }
 
-}  // namespace
-
-std::string DataFolder(const std::string& executableFolder) {
+// The user's folder when the program's own is not to be used; nothing when the system names
+// none, and the program's folder serves then.
+std::wstring UsersFolder(const std::string& executableFolder) {
     const std::wstring folder = FullPath(NativePath(executableFolder));
     if (!InProgramFiles(folder) && CanCreateFileIn(folder)) {
+        return {};
+    }
+    const std::wstring local = KnownFolder(FOLDERID_LocalAppData, 0);
+    return local.empty() ? local : local + L"\\Orvetto";
+}
+
+}  // namespace
+
+// The look at the program's folder makes a file there and deletes it at once; it changes
+// nothing that is stored.
+std::string DataFolderPath(const std::string& executableFolder) {
+    const std::wstring users = UsersFolder(executableFolder);
+    return users.empty() ? executableFolder : ProgramForm(users);
+}
+
+std::string DataFolder(const std::string& executableFolder) {
+    const std::wstring users = UsersFolder(executableFolder);
+    if (users.empty()) {
         return executableFolder;
     }
-    const std::wstring local = KnownFolder(FOLDERID_LocalAppData, KF_FLAG_CREATE);
-    if (local.empty()) {
-        return executableFolder;
-    }
-    const std::wstring own = local + L"\\Orvetto";
-    CreateDirectoryW(own.c_str(), nullptr);
-    return ProgramForm(own);
+    SHCreateDirectoryExW(nullptr, users.c_str(), nullptr);
+    return ProgramForm(users);
 }
 
 std::string HelpFile(const std::string& executableFolder) {

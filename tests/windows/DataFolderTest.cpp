@@ -53,6 +53,7 @@ protected:
 TEST_F(DataFolderTest, AWritableFolderOfTheProgramKeepsItsFiles) {
     const std::wstring folder = MakeFolder(Environment(L"TEMP"));
     EXPECT_EQ(DataFolder(ProgramForm(folder)), ProgramForm(folder));
+    EXPECT_EQ(DataFolderPath(ProgramForm(folder)), ProgramForm(folder));
     EXPECT_TRUE(IsEmptyFolder(folder));  // the look at the folder leaves nothing behind
 }
 
@@ -60,9 +61,13 @@ TEST_F(DataFolderTest, ProgramFilesIsNeverTakenEvenWhereItCouldBeWritten) {
     const std::wstring programFiles = Environment(L"ProgramFiles");
     ASSERT_FALSE(programFiles.empty());
     const std::wstring folder = MakeFolder(programFiles);
+    const std::wstring users = NativePath(kUsersFolder);
+    RemoveDirectoryW(users.c_str());
+    EXPECT_EQ(DataFolderPath(ProgramForm(folder)), kUsersFolder);
+    EXPECT_EQ(GetFileAttributesW(users.c_str()), INVALID_FILE_ATTRIBUTES);  // only named
     EXPECT_EQ(DataFolder(ProgramForm(folder)), kUsersFolder);
+    EXPECT_NE(GetFileAttributesW(users.c_str()), INVALID_FILE_ATTRIBUTES);  // made
     EXPECT_TRUE(IsEmptyFolder(folder));
-    EXPECT_NE(GetFileAttributesW(NativePath(kUsersFolder).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Run by read_only_folder.sh, which hands in a folder that no file can be made in.
@@ -71,6 +76,7 @@ TEST_F(DataFolderTest, AReadOnlyFolderSendsTheFilesToTheUsersFolder) {
     if (folder.empty()) {
         GTEST_SKIP() << "needs ORVETTO_READ_ONLY_FOLDER, as read_only_folder.sh sets it";
     }
+    EXPECT_EQ(DataFolderPath(ProgramForm(folder)), kUsersFolder);
     EXPECT_EQ(DataFolder(ProgramForm(folder)), kUsersFolder);
     EXPECT_TRUE(IsEmptyFolder(folder));
 }
