@@ -15,12 +15,12 @@ namespace {
 int ErrorNumberOf(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
-            return ENOENT;
-        case ERROR_PATH_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:  // a missing folder on the way, as ENOENT says on Linux
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH:
         case ERROR_BAD_NET_NAME:
-        case ERROR_DIRECTORY:
+            return ENOENT;
+        case ERROR_DIRECTORY:  // a file where a folder should be
             return ENOTDIR;
         case ERROR_TOO_MANY_OPEN_FILES:
             return EMFILE;

@@ -36,10 +36,19 @@ TEST_F(Win32FileSystemTest, DeviceNamesAreNoFiles) {
     EXPECT_NE(FailureOf(dir.File("CON"), OpenMode::ReadOnly), "no failure");
 }
 
-TEST_F(Win32FileSystemTest, AMissingFolderIsAPathNotFound) {
+// Windows tells a missing folder from a missing file; the program's texts and its checks for a
+// missing file are those of Linux, where both are "File not found".
+TEST_F(Win32FileSystemTest, AMissingFolderIsAMissingFileAndAFileIsNoFolder) {
     EXPECT_EQ(FailureOf(dir.File("missing/Data.data"), OpenMode::CreateReadWrite),
-              "Path not found");
+              "File not found");
     EXPECT_EQ(FailureOf(dir.File("Data.data"), OpenMode::ReadOnly), "File not found");
+    dir.Write("Data.data", {});
+    try {
+        files.SyncDirectory(dir.File("Data.data"));
+        ADD_FAILURE() << "a file was taken for a folder";
+    } catch (const IoError& error) {
+        EXPECT_STREQ(error.what(), "Path not found");
+    }
 }
 
 TEST_F(Win32FileSystemTest, AFileHeldWithoutSharingIsDenied) {
