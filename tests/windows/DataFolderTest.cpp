@@ -70,11 +70,11 @@ TEST_F(DataFolderTest, ProgramFilesIsNeverTakenEvenWhereItCouldBeWritten) {
     EXPECT_TRUE(IsEmptyFolder(folder));
 }
 
-// Run by read_only_folder.sh, which hands in a folder that no file can be made in.
+// Run by special_folder.sh, which hands in a folder that no file can be made in.
 TEST_F(DataFolderTest, AReadOnlyFolderSendsTheFilesToTheUsersFolder) {
-    const std::wstring folder = Environment(L"ORVETTO_READ_ONLY_FOLDER");
+    const std::wstring folder = Environment(L"ORVETTO_SPECIAL_FOLDER");
     if (folder.empty()) {
-        GTEST_SKIP() << "needs ORVETTO_READ_ONLY_FOLDER, as read_only_folder.sh sets it";
+        GTEST_SKIP() << "needs a read-only ORVETTO_SPECIAL_FOLDER, as special_folder.sh makes it";
     }
     EXPECT_EQ(DataFolderPath(ProgramForm(folder)), kUsersFolder);
     EXPECT_EQ(DataFolder(ProgramForm(folder)), kUsersFolder);

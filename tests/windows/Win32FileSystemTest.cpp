@@ -1,4 +1,6 @@
 #include <windows.h>
+// windows.h makes ReplaceFile a macro for its own ReplaceFileW; the program's is meant here.
+#undef ReplaceFile
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 
 #include "log/FileSystem.h"
 #include "log/IoError.h"
+#include "log/ReplaceFile.h"
 #include "log/WideText.h"
 #include "support/TempDir.h"
 
@@ -78,6 +81,42 @@ TEST_F(Win32FileSystemTest, AListingNamesOnlyFiles) {
     dir.Write("Ночь.color", {1});
     ASSERT_TRUE(CreateDirectoryW(NativePath(dir.File("Папка.color")).c_str(), nullptr));
     EXPECT_EQ(files.ListDirectory(dir.Dir()), std::vector<std::string>{"Ночь.color"});
+}
+
+// Run by special_folder.sh, which hands in a folder on a small file system.
+TEST(Win32FullDiskTest, AFullDiskIsReportedAndTheStoredFileKept) {
+    wchar_t folder[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"ORVETTO_SPECIAL_FOLDER", folder, MAX_PATH) == 0) {
+        GTEST_SKIP() << "needs a small ORVETTO_SPECIAL_FOLDER, as special_folder.sh makes it";
+    }
+    FileSystem& files = SystemFileSystem();
+    const std::string dir = Utf8FromUtf16(folder) + '\\';
+    const std::vector<std::uint8_t> stored(27, 1);
+    ReplaceFile(files, dir + "Option.opt", stored.data(), stored.size(), Durability::Flushed);
+    std::string failure = "no failure";
+    try {
+        std::unique_ptr<File> filler = files.Open(dir + "filler", OpenMode::CreateTruncate);
+        const std::vector<char> block(64 * 1024, 'x');
+        for (std::uint64_t offset = 0; offset < 64 * block.size(); offset += block.size()) {
+            filler->WriteAt(offset, block.data(), block.size());
+        }
+    } catch (const IoError& error) {
+        failure = error.what();
+    }
+    EXPECT_EQ(failure, "Disk full");
+    const std::vector<std::uint8_t> changed(27, 2);
+    try {
+        ReplaceFile(files, dir + "Option.opt", changed.data(), changed.size(), Durability::Flushed);
+        ADD_FAILURE() << "the settings were written to a full disk";
+    } catch (const IoError& error) {
+        EXPECT_STREQ(error.what(), "Disk full");
+    }
+    std::vector<std::uint8_t> kept(27);
+    EXPECT_EQ(files.Open(dir + "Option.opt", OpenMode::ReadOnly)->ReadAt(0, kept.data(), 27), 27u);
+    EXPECT_EQ(kept, stored);
+    std::vector<std::string> names = files.ListDirectory(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Option.opt", "filler"}));
 }
 
 }  // namespace
