@@ -23,6 +23,7 @@ add_custom_command(
     COMMENT "Compiling help.chm"
     VERBATIM)
 add_custom_target(orvetto_help ALL DEPENDS ${CMAKE_BINARY_DIR}/help.chm)
+install(FILES ${CMAKE_BINARY_DIR}/help.chm DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(CMAKE_CROSSCOMPILING)
     # Every cross-built program runs under wine, in a prefix of this build folder that the build
