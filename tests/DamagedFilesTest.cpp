@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <random>
 
 #include "log/DayView.h"
@@ -63,6 +66,46 @@ TEST(DamagedFiles, OptionAndSchemeFilesOfEveryLength) {
                 EXPECT_STREQ(error.what(), "Read beyond end of file") << length;
             }
         }
+    }
+}
+
+// A FIFO where a file of the program should be: opened without waiting for a writer and refused
+// with an error that names it, never a hang; the other files stay as they were.
+TEST(DamagedFiles, FifoInPlaceOfAFileIsRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        const char* error;  // nothing: the file is skipped silently
+    };
+    const Case cases[] = {
+        {"Data.data", "Data.data is not a regular file"},
+        {"Process", nullptr},  // a checkpoint that cannot be read waits, unread
+        {"Option.opt", "Option.opt is not a regular file"},
+        {"Кирпич.color", "Кирпич.color is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.Write("Data.data",
+                  test::Bytes({test::Session(test::Day(2004, 1, 5), test::Hms(10, 0, 0),
+                                             test::Hms(0, 1, 0))}));
+        test::StoreOptions(dir, [](TOptionRec&) {});
+        dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
+        std::filesystem::remove(dir.File(c.name));
+        ASSERT_EQ(::mkfifo(dir.File(c.name).c_str(), 0600), 0);
+        std::string raised;
+        try {
+            SessionFiles files(SystemFileSystem(), dir.Dir());
+            DayView view;
+            view.picked = test::Day(2004, 1, 5);
+            LoadDayTable(files, true, view);
+            TOption options(SystemFileSystem(), dir.Dir());
+            options.LoadOptions(kBrickScheme);
+        } catch (const IoError& error) {
+            raised = error.what();
+        }
+        EXPECT_EQ(raised, c.error ? c.error : "") << c.name;
+        struct stat info {};
+        ASSERT_EQ(::lstat(dir.File(c.name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << c.name << " was replaced";
     }
 }
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
 
 #include "log/IoError.h"
 #include "log/SessionFiles.h"
@@ -81,6 +85,85 @@ TEST_F(SessionFilesTest, FoldCutShortAfterTheAppendIsNotDoubled) {
     EXPECT_FALSE(dir.Exists("Process"));
 }
 
+// A power cut can bring back an older checkpoint of the session the log already ends with, or
+// a fold can be cut short after its append: either way the session stays one record, the
+// longer of the two.
+TEST_F(SessionFilesTest, CheckpointOfTheLogsLastSessionKeepsOneRecordTheLongerOne) {
+    const TSessionRec shorter = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(0, 20, 0));
+    const TSessionRec longer = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(0, 40, 0));
+    const TSessionRec otherStart = Session(Day(2004, 1, 6), Hms(9, 0, 1), Hms(0, 20, 0));
+    const TSessionRec otherDay = Session(Day(2004, 1, 7), Hms(9, 0, 0), Hms(0, 20, 0));
+    struct Case {
+        TSessionRec logged;
+        TSessionRec waiting;
+        std::vector<TSessionRec> after;
+    };
+    const Case cases[] = {
+        {longer, shorter, {kFirst, longer}},
+        {shorter, longer, {kFirst, longer}},
+        {longer, longer, {kFirst, longer}},
+        {shorter, otherStart, {kFirst, shorter, otherStart}},
+        {shorter, otherDay, {kFirst, shorter, otherDay}},
+    };
+    for (const Case& c : cases) {
+        dir.Write("Data.data", Bytes({kFirst, c.logged}));
+        dir.Write("Process", Bytes({c.waiting}));
+        EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::Taken);
+        EXPECT_EQ(ReadAll(), c.after);
+        EXPECT_FALSE(dir.Exists("Process"));
+    }
+    // Only the log's last record counts: an older one of the same start is another session's.
+    dir.Write("Data.data", Bytes({shorter, kFirst}));
+    dir.Write("Process", Bytes({longer}));
+    files.TakeCheckpoint();
+    EXPECT_EQ(ReadAll(), (std::vector{shorter, kFirst, longer}));
+}
+
+// Planted links where the program makes its temporary files: the victim keeps its content,
+// the link is replaced by the program's own file.
+TEST_F(SessionFilesTest, TemporaryFilesAreNeverWrittenThroughALink) {
+    test::TempDir elsewhere;
+    const std::vector<unsigned char> victim{'k', 'e', 'e', 'p'};
+    for (const char* temporary : {"Process.tmp", "DataCopy.data"}) {
+        elsewhere.Write(temporary, victim);
+        std::filesystem::create_symlink(elsewhere.File(temporary), dir.File(temporary));
+    }
+    dir.Write("Data.data", Bytes({kFirst, kSecond}));
+    files.WriteCheckpoint(kWaiting);
+    files.RewriteLog([](const TSessionRec& record) { return !(record == kFirst); });
+    for (const char* temporary : {"Process.tmp", "DataCopy.data"}) {
+        EXPECT_EQ(elsewhere.Read(temporary), victim) << temporary;
+        EXPECT_FALSE(std::filesystem::is_symlink(dir.File(temporary))) << temporary;
+    }
+    EXPECT_EQ(Records(dir.Read("Process")), std::vector{kWaiting});
+    EXPECT_EQ(ReadAll(), std::vector{kSecond});
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("Data.data")));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("Process")));
+}
+
+// A user who keeps the log on another disk links `Data.data` to it: a deletion rewrites that
+// file and keeps the link, so the log is never split in two.
+TEST_F(SessionFilesTest, RewriteOfALinkedLogReplacesTheFileTheLinkLeadsTo) {
+    test::TempDir disk;
+    disk.Write("log", Bytes({kFirst, kSecond, kWaiting}));
+    std::filesystem::create_symlink(disk.File("log"), disk.File("link"));
+    std::filesystem::create_symlink(disk.File("link"), dir.File("Data.data"));  // a chain
+    files.RewriteLog([](const TSessionRec& record) { return !(record == kSecond); });
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Data.data")));
+    EXPECT_EQ(Records(disk.Read("log")), (std::vector{kFirst, kWaiting}));
+    EXPECT_EQ(ReadAll(), (std::vector{kFirst, kWaiting}));
+    EXPECT_FALSE(dir.Exists("DataCopy.data"));
+    EXPECT_FALSE(disk.Exists("DataCopy.data"));
+
+    // A link whose folder refuses the staging file: the deletion is refused, the log is whole.
+    ASSERT_EQ(::chmod(disk.Dir().c_str(), 0500), 0);
+    if (::access(disk.Dir().c_str(), W_OK) != 0) {  // root writes anyway
+        EXPECT_THROW(files.RewriteLog([](const TSessionRec&) { return false; }), IoError);
+        EXPECT_EQ(ReadAll(), (std::vector{kFirst, kWaiting}));
+    }
+    ::chmod(disk.Dir().c_str(), 0700);
+}
+
 TEST_F(SessionFilesTest, ExistingLogThatCannotBeOpenedIsNeverEmptied) {
     dir.Write("Data.data", Bytes({kFirst}));
     test::FailingFileSystem failing;
@@ -155,7 +238,15 @@ TEST_F(SessionFilesTest, FailedCheckpointWriteKeepsTheFormerCheckpoint) {
             faulty.WriteCheckpoint(kWaiting);
         },
         [&](bool threw) {
-            EXPECT_EQ(Records(dir.Read("Process")), std::vector{threw ? kFirst : kWaiting});
+            // A failure after the rename, of the folder's flush, leaves the new checkpoint in
+            // place, and the next tick writes it again.
+            const std::vector<TSessionRec> waiting = Records(dir.Read("Process"));
+            if (threw && waiting != std::vector{kFirst}) {
+                EXPECT_EQ(waiting, std::vector{kWaiting});
+                EXPECT_FALSE(dir.Exists("Process.tmp"));
+            } else {
+                EXPECT_EQ(waiting, std::vector{threw ? kFirst : kWaiting});
+            }
         });
 }
 
