@@ -1,0 +1,136 @@
+#include "Models.h"
+
+#include <algorithm>
+#include <set>
+
+namespace orvetto::powercut {
+namespace {
+
+constexpr double kJournalCommitSeconds = 5;
+constexpr double kWritebackSeconds = 30;
+
+bool Journaled(Model model) {
+    return model == Model::Journal || model == Model::Ext4 || model == Model::Ext4Timers;
+}
+
+bool FlushesOnReplace(Model model) {
+    return model == Model::Ext4 || model == Model::Ext4Timers;
+}
+
+// The earliest names the cut can leave.
+int FirstNames(const History& history, Model model, int call, double time) {
+    int first = 0;
+    for (const History::Flush& flush : history.flushes) {
+        if (flush.call > call) {
+            break;
+        }
+        if (flush.file < 0) {
+            first = std::max(first, flush.upTo);
+        } else if (Journaled(model)) {
+            first = std::max(first, history.NamesAt(flush.call));
+        } else if (model == Model::PerFile) {
+            const int now = history.NamesAt(flush.call);
+            for (const History::Naming& naming : history.namings) {
+                if (naming.file == flush.file && naming.names <= now) {
+                    first = std::max(first, naming.names);
+                }
+            }
+        }
+    }
+    if (model == Model::Ext4Timers) {
+        for (int i = 0; i < static_cast<int>(history.names.size()); ++i) {
+            if (history.names[i].call <= call && history.names[i].time <= time - kJournalCommitSeconds) {
+                first = std::max(first, i);
+            }
+        }
+    }
+    return first;
+}
+
+// The earliest content of a file the cut can leave, with the names `names` on the disk.
+int FirstVersion(const History& history, Model model, int file, int call, double time, int names) {
+    int first = 0;
+    for (const History::Flush& flush : history.flushes) {
+        if (flush.call <= call && flush.file == file) {
+            first = std::max(first, flush.upTo);
+        }
+    }
+    if (FlushesOnReplace(model)) {
+        for (const History::Replacement& replacement : history.replacements) {
+            if (replacement.file == file && replacement.names <= names) {
+                first = std::max(first, replacement.version);
+            }
+        }
+    }
+    if (model == Model::Ext4Timers) {
+        const std::vector<History::Version>& of = history.versions[file];
+        for (int i = 0; i < static_cast<int>(of.size()); ++i) {
+            if (of[i].call <= call && of[i].time <= time - kWritebackSeconds) {
+                first = std::max(first, i);
+            }
+        }
+    }
+    return std::min(first, history.VersionAt(file, call));
+}
+
+void Combine(const History& history, const std::vector<std::pair<std::string, int>>& named,
+             const std::vector<std::pair<int, int>>& ranges, std::size_t at, Files& files,
+             std::set<Files>& out) {
+    if (at == named.size()) {
+        out.insert(files);
+        return;
+    }
+    for (int version = ranges[at].first; version <= ranges[at].second; ++version) {
+        files[named[at].first] = history.versions[named[at].second][version].content;
+        Combine(history, named, ranges, at + 1, files, out);
+    }
+}
+
+}  // namespace
+
+std::string ModelName(Model model) {
+    switch (model) {
+        case Model::Strict:
+            return "strict";
+        case Model::PerFile:
+            return "per-file fsync";
+        case Model::Journal:
+            return "ordered journal";
+        case Model::Ext4:
+            return "ext4 ordered";
+        case Model::Ext4Timers:
+            return "ext4 with timers";
+    }
+    return "";
+}
+
+std::vector<Files> Survivors(const History& history, Model model, int call, double time) {
+    std::set<Files> out;
+    const int last = history.NamesAt(call);
+    for (int names = std::min(FirstNames(history, model, call, time), last); names <= last;
+         ++names) {
+        std::vector<std::pair<std::string, int>> named(history.names[names].files.begin(),
+                                                      history.names[names].files.end());
+        std::vector<std::pair<int, int>> ranges;
+        for (const auto& [name, file] : named) {
+            ranges.emplace_back(FirstVersion(history, model, file, call, time, names),
+                                history.VersionAt(file, call));
+        }
+        Files files;
+        Combine(history, named, ranges, 0, files, out);
+    }
+    return {out.begin(), out.end()};
+}
+
+Files Flushed(const History& history, int call) {
+    const int names = FirstNames(history, Model::Strict, call, 0);
+    Files files;
+    for (const auto& [name, file] : history.names[names].files) {
+        files[name] = history.versions[file][FirstVersion(history, Model::Strict, file, call, 0,
+                                                          names)]
+                          .content;
+    }
+    return files;
+}
+
+}  // namespace orvetto::powercut
