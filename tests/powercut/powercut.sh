@@ -12,6 +12,7 @@
 #
 # The table of the models is printed and kept as ARTIFACTS/powercut-table.md.
 set -u
+[ -z "${POWERCUT_TRACE:-}" ] || set -x
 # shellcheck source-path=SCRIPTDIR source=../reliability/lib.sh
 . "$(dirname "$0")/../reliability/lib.sh"
 
@@ -77,7 +78,19 @@ start_traced() {
         -e signal=none -o "$scratch/trace-$run"
     run_pid=$started_pid
     await 10 "strace to start the program" traced_program_found
-    await_program_up
+    await 30 "the program's main window" traced_program_up
+}
+
+# The traced program is strace's child, not this shell's.
+traced_program_up() {
+    process_running "$run_pid" || fail "the program ended at its start"
+    xdotool search --all --pid "$program_pid" --name '^Orvetto$' >/dev/null 2>&1
+}
+
+# end_traced_program: ends the program as the desktop does at log-out, with TERM.
+end_traced_program() {
+    kill -TERM "$program_pid"
+    await 10 "the program to end" process_gone "$run_pid"
 }
 
 # end_traced: the run's threads' calls in one file, in time order.
@@ -122,14 +135,14 @@ record_day() {
     sleep 1
     bring_link_up
     sleep 4.5
-    stop_process "$program_pid"
+    end_traced_program
     end_traced
     take_link_down
     echo "a start that folds the waiting checkpoint; a session of ${link_up_seconds}s, quit while connected"
 
     start_traced
     sleep 1
-    stop_process "$program_pid"
+    end_traced_program
     end_traced
     echo "a start that folds what waits"
 }
