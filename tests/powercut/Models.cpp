@@ -73,16 +73,32 @@ int FirstVersion(const History& history, Model model, int file, int call, double
     return std::min(first, history.VersionAt(file, call));
 }
 
+// In a journal a file's length is metadata too: a content that changed the length reaches the
+// disk only with a commit that holds every name made before it.
+bool LengthCommitted(const History& history, Model model, int file, int first, int version,
+                     int names) {
+    if (!Journaled(model)) {
+        return true;
+    }
+    const std::vector<History::Version>& of = history.versions[file];
+    for (int i = version; i > first; --i) {
+        if (of[i].content.size() != of[i - 1].content.size()) {
+            return history.NamesAt(of[i].call) <= names;
+        }
+    }
+    return true;
+}
+
 void Combine(const History& history, const std::vector<std::pair<std::string, int>>& named,
-             const std::vector<std::pair<int, int>>& ranges, std::size_t at, Files& files,
+             const std::vector<std::vector<int>>& choices, std::size_t at, Files& files,
              std::set<Files>& out) {
     if (at == named.size()) {
         out.insert(files);
         return;
     }
-    for (int version = ranges[at].first; version <= ranges[at].second; ++version) {
+    for (int version : choices[at]) {
         files[named[at].first] = history.versions[named[at].second][version].content;
-        Combine(history, named, ranges, at + 1, files, out);
+        Combine(history, named, choices, at + 1, files, out);
     }
 }
 
@@ -111,13 +127,18 @@ std::vector<Files> Survivors(const History& history, Model model, int call, doub
          ++names) {
         std::vector<std::pair<std::string, int>> named(history.names[names].files.begin(),
                                                       history.names[names].files.end());
-        std::vector<std::pair<int, int>> ranges;
+        std::vector<std::vector<int>> choices;
         for (const auto& [name, file] : named) {
-            ranges.emplace_back(FirstVersion(history, model, file, call, time, names),
-                                history.VersionAt(file, call));
+            const int first = FirstVersion(history, model, file, call, time, names);
+            choices.push_back({first});
+            for (int version = first + 1; version <= history.VersionAt(file, call); ++version) {
+                if (LengthCommitted(history, model, file, first, version, names)) {
+                    choices.back().push_back(version);
+                }
+            }
         }
         Files files;
-        Combine(history, named, ranges, 0, files, out);
+        Combine(history, named, choices, 0, files, out);
     }
     return {out.begin(), out.end()};
 }

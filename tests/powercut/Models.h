@@ -13,7 +13,8 @@ namespace orvetto::powercut {
 enum class Model {
     Strict,      // a file's data only as of its own flush, the names only as of the folder's
     PerFile,     // as Strict, but a file's flush also keeps the names it got (btrfs-like)
-    Journal,     // one ordered journal: any flush keeps every name made before it (XFS-like)
+    Journal,     // one ordered journal of names and lengths: any flush keeps every name made
+                 // before it, and a new length comes only with the names before it (XFS-like)
     Ext4,        // the journal, and a rename over a file keeps the renamed file's data
     Ext4Timers,  // ext4 with its 5 s journal commit and 30 s write-back of data
 };

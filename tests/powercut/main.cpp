@@ -327,6 +327,7 @@ int Main(int argc, char* argv[]) {
     int failures = 0;
     for (Model model : kModels) {
         std::set<std::string> distinct;
+        std::map<std::string, int> shown;  // two examples of each kind of failure
         int states = 0, lost = 0, doubled = 0, undone = 0, unreadable = 0, entirely = 0,
             beyond = 0;
         double worst = 0;
@@ -355,7 +356,13 @@ int Main(int argc, char* argv[]) {
                 worst = std::max(worst, verdict.runningLoss);
                 if (verdict.lost || verdict.doubled || verdict.undone || verdict.unreadable ||
                     verdict.runningBeyondBound) {
-                    if (failures++ < 10) {
+                    ++failures;
+                    const std::string kind = std::to_string(verdict.lost) +
+                                             std::to_string(verdict.doubled) +
+                                             std::to_string(verdict.undone) +
+                                             std::to_string(verdict.unreadable) +
+                                             std::to_string(verdict.runningBeyondBound);
+                    if (shown[kind]++ < 2) {
                         std::cerr << ModelName(model) << ", cut after call " << cut.call << " at "
                                   << std::fixed << cut.time << ": state " << id
                                   << (verdict.lost ? " lost" : "")

@@ -205,7 +205,11 @@ run_test() {
     mkdir -p "$artifacts"
     "$powercut" check "$scratch/base" "$app" "$save_interval" "$scratch/states" "${traces[@]}" \
         | tee "$artifacts/powercut-table.md"
-    [ "${PIPESTATUS[0]}" -eq 0 ] || fail "the program lost, doubled or brought back what it kept"
+    if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+        tar -C "$scratch" -cf "$artifacts/powercut-recording.tar" base states "${traces[@]#"$scratch"/}"
+        echo "the recording, the states and the program's results: $artifacts/powercut-recording.tar"
+        fail "the program lost, doubled or brought back what it kept"
+    fi
     echo "PASS: no power cut lost, doubled or undid a stored session or left the log unreadable"
 }
 
