@@ -56,7 +56,8 @@ History Replay(const Files& base, const std::vector<Run>& runs) {
                         history.versions.push_back({{index, call.time, ""}});
                         current[call.name] = file;
                         newNames();
-                        history.namings.push_back({static_cast<int>(history.names.size()) - 1, file});
+                        history.namings.push_back(
+                            {static_cast<int>(history.names.size()) - 1, file});
                     } else {
                         file = named->second;
                         if (call.truncating && !history.versions[file].back().content.empty()) {

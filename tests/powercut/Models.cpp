@@ -39,7 +39,8 @@ int FirstNames(const History& history, Model model, int call, double time) {
     }
     if (model == Model::Ext4Timers) {
         for (int i = 0; i < static_cast<int>(history.names.size()); ++i) {
-            if (history.names[i].call <= call && history.names[i].time <= time - kJournalCommitSeconds) {
+            if (history.names[i].call <= call &&
+                history.names[i].time <= time - kJournalCommitSeconds) {
                 first = std::max(first, i);
             }
         }
@@ -126,7 +127,7 @@ std::vector<Files> Survivors(const History& history, Model model, int call, doub
     for (int names = std::min(FirstNames(history, model, call, time), last); names <= last;
          ++names) {
         std::vector<std::pair<std::string, int>> named(history.names[names].files.begin(),
-                                                      history.names[names].files.end());
+                                                       history.names[names].files.end());
         std::vector<std::vector<int>> choices;
         for (const auto& [name, file] : named) {
             const int first = FirstVersion(history, model, file, call, time, names);
@@ -147,9 +148,9 @@ Files Flushed(const History& history, int call) {
     const int names = FirstNames(history, Model::Strict, call, 0);
     Files files;
     for (const auto& [name, file] : history.names[names].files) {
-        files[name] = history.versions[file][FirstVersion(history, Model::Strict, file, call, 0,
-                                                          names)]
-                          .content;
+        files[name] =
+            history.versions[file][FirstVersion(history, Model::Strict, file, call, 0, names)]
+                .content;
     }
     return files;
 }

@@ -10,8 +10,8 @@ namespace orvetto::powercut {
 struct Call {
     enum class Kind { Open, Write, Truncate, Sync, Rename, Unlink, Close };
     Kind kind = Kind::Close;
-    double time = 0;  // seconds of the wall clock
-    int run = 0;      // which start of the program made it, from 0
+    double time = 0;   // seconds of the wall clock
+    int run = 0;       // which start of the program made it, from 0
     std::string name;  // the file's name in the folder, empty for the folder itself
     std::string to;    // the new name of a rename
     int fd = -1;

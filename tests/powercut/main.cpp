@@ -69,7 +69,9 @@ std::string Id(const Files& files) {
 }
 
 // A session is known by its day and its start; the records of one differ in their end.
-std::string Identity(const std::string& record) { return record.substr(0, 16); }
+std::string Identity(const std::string& record) {
+    return record.substr(0, 16);
+}
 
 double Seconds(const std::string& record) {
     double duration = 0;
@@ -120,8 +122,7 @@ public:
             const auto& current = history.names[history.NamesAt(call)].files;
             if (c.kind == Call::Kind::Write && c.bytes.size() == kRecord) {
                 for (const auto& [name, file] : current) {
-                    if ((name == "Process.tmp" || name == "Process") &&
-                        file == FileOfWrite(call)) {
+                    if ((name == "Process.tmp" || name == "Process") && file == FileOfWrite(call)) {
                         checkpoints_[Identity(c.bytes)].push_back({c.time, c.run, c.bytes});
                     }
                 }
@@ -319,17 +320,18 @@ int Main(int argc, char* argv[]) {
               << " runs; cut points: " << history.calls.size() << " (" << cuts.size()
               << " moments)\n";
     if (!writing) {
-        std::printf("\n| Model | Cut states | Distinct | Lost (had reached the log) | Doubled | "
-                    "Deletion undone | Unreadable | Running session lost entirely | Running "
-                    "session lost > %g s | Worst running loss |\n|---|---|---|---|---|---|---|---|---|---|\n",
-                    saveInterval + 1);
+        std::printf(
+            "\n| Model | Cut states | Distinct | Lost (had reached the log) | Doubled | "
+            "Deletion undone | Unreadable | Running session lost entirely | Running "
+            "session lost > %g s | Worst running loss "
+            "|\n|---|---|---|---|---|---|---|---|---|---|\n",
+            saveInterval + 1);
     }
     int failures = 0;
     for (Model model : kModels) {
         std::set<std::string> distinct;
         std::map<std::string, int> shown;  // two examples of each kind of failure
-        int states = 0, lost = 0, doubled = 0, undone = 0, unreadable = 0, entirely = 0,
-            beyond = 0;
+        int states = 0, lost = 0, doubled = 0, undone = 0, unreadable = 0, entirely = 0, beyond = 0;
         double worst = 0;
         for (const Cut& cut : cuts) {
             for (const Files& files : Survivors(history, model, cut.call, cut.time)) {
@@ -357,11 +359,10 @@ int Main(int argc, char* argv[]) {
                 if (verdict.lost || verdict.doubled || verdict.undone || verdict.unreadable ||
                     verdict.runningBeyondBound) {
                     ++failures;
-                    const std::string kind = std::to_string(verdict.lost) +
-                                             std::to_string(verdict.doubled) +
-                                             std::to_string(verdict.undone) +
-                                             std::to_string(verdict.unreadable) +
-                                             std::to_string(verdict.runningBeyondBound);
+                    const std::string kind =
+                        std::to_string(verdict.lost) + std::to_string(verdict.doubled) +
+                        std::to_string(verdict.undone) + std::to_string(verdict.unreadable) +
+                        std::to_string(verdict.runningBeyondBound);
                     if (shown[kind]++ < 2) {
                         std::cerr << ModelName(model) << ", cut after call " << cut.call << " at "
                                   << std::fixed << cut.time << ": state " << id
