@@ -1,7 +1,8 @@
 #!/bin/bash
 # Power cuts after every file call of the real program. strace records what the program does to
 # its folder through a day of use: sessions on a real PPP link, a deletion during a session and
-# one without, a kill while connected, a start with a checkpoint waiting, a quit while connected.
+# one without, a kill while connected, a start with a checkpoint waiting, a quit while connected,
+# and a session of 40 s across midnight (the program's clock set before midnight by libfaketime).
 # powercut then replays the calls and cuts the power after each of them, and just before the
 # next, under several models of what a disk keeps; the real program is started on every distinct
 # state that may survive, with the link down, and ended again. In none may a record that had
@@ -25,6 +26,8 @@ readonly starts_at_once=8
 readonly confirm_actions_offset=23 show_on_start_offset=25 save_interval_offset=26
 # The first row of sessions in the main window, below the header row.
 readonly first_row_x=76 first_row_y=88
+# The session across midnight: the program's clock starts this long before midnight.
+readonly before_midnight_seconds=35 across_midnight_seconds=40
 test_tools=(strace sort)
 
 powercut=""
@@ -71,11 +74,12 @@ traced_program_found() {
     return 1
 }
 
-# start_traced: starts the program under strace, which writes a file per thread.
+# start_traced [COMMAND...]: starts the program under strace, which writes a file per thread;
+# COMMAND comes between them.
 start_traced() {
     start_copy "orvetto-$run" "$app/orvetto" "$session" strace -ff -qq -ttt -y -xx -s 65536 \
         -e trace=open,openat,creat,write,pwrite64,ftruncate,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,close \
-        -e signal=none -o "$scratch/trace-$run"
+        -e signal=none -o "$scratch/trace-$run" "$@"
     run_pid=$started_pid
     await 10 "strace to start the program" traced_program_found
     await 30 "the program's main window" traced_program_up
@@ -145,6 +149,41 @@ record_day() {
     end_traced_program
     end_traced
     echo "a start that folds what waits"
+
+    local offset
+    offset=$(($(seconds_to_midnight) - before_midnight_seconds))
+    start_traced env LD_PRELOAD="$faketime_library" FAKETIME="+${offset}s" \
+        FAKETIME_DONT_FAKE_MONOTONIC=1
+    bring_link_up
+    sleep "$across_midnight_seconds"
+    take_link_down
+    sleep 1.5
+    end_traced_program
+    end_traced
+    echo "a session of ${link_up_seconds}s across the program's midnight"
+}
+
+# The day as recorded: two seeded sessions deleted, five sessions on the link, the last one cut
+# in two at midnight.
+check_recorded_log() {
+    local records days
+    records=$("$logdump" "$app/Data.data") || fail "logdump cannot read the recorded log"
+    echo "the log after the recorded day:"
+    echo "$records"
+    [ "$(wc -l <<<"$records")" -eq $((seeded_sessions - 2 + 6)) ] ||
+        fail "the recorded log does not hold the seeded sessions left and six new ones"
+    days=$(tail -n 2 <<<"$records" | cut -d ' ' -f 1 | sort -u | wc -l)
+    [ "$days" -eq 2 ] || fail "the session across midnight was not cut in two"
+}
+
+faketime_library=""
+
+find_faketime() {
+    local library
+    for library in /usr/lib/*/faketime/libfaketimeMT.so.1; do
+        [ -e "$library" ] && faketime_library=$library
+    done
+    [ -n "$faketime_library" ] || unmet "needs libfaketime (Debian package faketime)"
 }
 
 after_up() {
@@ -195,9 +234,11 @@ run_test() {
     powercut=${extra_args[0]:-}
     [ -x "$powercut" ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS POWERCUT"
     app=$scratch/app
-    wait_clear_of_midnight 90
+    find_faketime
+    wait_clear_of_midnight 150
     prepare_folder
     record_day
+    check_recorded_log
     mkdir "$scratch/states"
     "$powercut" states "$scratch/base" "$app" "$save_interval" "$scratch/states" "${traces[@]}" ||
         fail "powercut cannot replay the recording"
