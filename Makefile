@@ -30,11 +30,11 @@ sanitize:
 package: build
 	cd build && cpack
 
-# Installs that package on this machine (root) and runs the installed program on a virtual desktop.
+# Debian's own checks of that package, then installs it on this machine (root), runs the installed
+# program, from the command line and on a virtual desktop, removes it and checks it left nothing.
 package-test: package
 	@scripts/install-deps.sh test
-	DEBIAN_FRONTEND=noninteractive apt-get install -y ./build/orvetto_*.deb
-	bash tests/e2e/installed_smoke.sh /usr/bin/orvetto
+	bash tests/e2e/package_test.sh build/orvetto_*.deb
 
 build:
 	@scripts/install-deps.sh

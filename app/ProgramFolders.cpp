@@ -11,15 +11,19 @@
 
 namespace orvetto {
 
-std::string DataFolder(const std::string& executableFolder) {
+std::string DataFolderPath(const std::string& executableFolder) {
     const bool installed = executableFolder == ORVETTO_INSTALLED_BIN_DIR "/";
     if (!installed && ::access(executableFolder.c_str(), W_OK) == 0) {
         return executableFolder;
     }
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Orvetto";
-    QDir().mkpath(folder);
-    return folder.toStdString() + '/';
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString() +
+           "/Orvetto/";
+}
+
+std::string DataFolder(const std::string& executableFolder) {
+    const std::string folder = DataFolderPath(executableFolder);
+    QDir().mkpath(QString::fromStdString(folder));
+    return folder;
 }
 
 std::string HelpFile(const std::string& executableFolder) {

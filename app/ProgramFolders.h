@@ -9,6 +9,8 @@ namespace orvetto {
 // data folder, $XDG_DATA_HOME/Orvetto, by default
 // ~/.local/share/Orvetto, which is created when missing. Ends in a separator.
 std::string DataFolder(const std::string& executableFolder);
+// The same folder, found without creating it, for readers that must change nothing.
+std::string DataFolderPath(const std::string& executableFolder);
 
 // The help file: the one beside the executable, or else the one installed with the program.
 std::string HelpFile(const std::string& executableFolder);

@@ -205,6 +205,7 @@ void TForm2::DateTimeChange() {
 
 void TForm2::ShowDayView() {
     StatusBar->setText(Text(tracker_.StatusText()));
+    ShowTrayToolTip();
     Label1->setText(Text(view_.dayTotal));
     Label1->adjustSize();
     Label4->setText(Text(view_.monthTotal));
@@ -228,6 +229,21 @@ void TForm2::ShowDayView() {
     }
     for (int column = 0; column < DayTable::kColumns; ++column) {
         Table->item(0, column)->setBackground(headerColour_);
+    }
+}
+
+// The tray icon's tooltip: the program's name and, while a session runs, the status line below
+// it, so the running time shows at a glance without opening the window.
+void TForm2::ShowTrayToolTip() {
+    if (trayIcon_ == nullptr) {
+        return;
+    }
+    QString tip = "Orvetto";
+    if (tracker_.StatusText() != kStatusOffline) {
+        tip += '\n' + Text(tracker_.StatusText()).trimmed();
+    }
+    if (trayIcon_->toolTip() != tip) {
+        trayIcon_->setToolTip(tip);
     }
 }
 

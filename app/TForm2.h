@@ -88,6 +88,7 @@ private:
     void DateTimeChange();
     void N21Click();
     void ShowDayView();
+    void ShowTrayToolTip();
 
     std::unique_ptr<ConnectionProbe> probe_;
     const Clock& clock_;

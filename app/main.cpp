@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <iostream>
 
+#include "app/CommandLine.h"
 #include "app/InstanceGuard.h"
 #include "app/ProgramFolders.h"
 #include "app/TForm2.h"
@@ -15,9 +17,25 @@ const char* const kAlreadyRunning =
     "Orvetto уже запущен! Активизируйте его двойным щелчком по его иконке в System Tray (в "
     "правом нижнем углу экрана).";
 
+// Reports and exports from the command line: they only read the log, take no lock, make no
+// window and need no display. The program's own folder is found through a core application,
+// made only when no folder is given.
+int RunFromCommandLine(int argc, char* argv[]) {
+    auto programDataFolder = [&] {
+        QCoreApplication core(argc, argv);
+        return orvetto::DataFolderPath(QCoreApplication::applicationDirPath().toStdString() + '/');
+    };
+    return orvetto::RunCommandLine({argv + 1, argv + argc},
+                                   {orvetto::SystemFileSystem(), orvetto::SystemClock(),
+                                    programDataFolder, std::cout, std::cerr});
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc > 1) {
+        return RunFromCommandLine(argc, argv);
+    }
     QApplication application(argc, argv);
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
     const std::string dataFolder = orvetto::DataFolder(programFolder);

@@ -33,6 +33,13 @@ Comparison RewriteAgainstCopy(std::size_t records) {
             LogBenchmark(kRewrite, records), LogBenchmark(kPlainCopy, records)};
 }
 
+Comparison ExportAgainstRead(const char* name, const char* format) {
+    std::size_t records = kLogSizes.back();
+    return {
+        std::string("export ") + format + " / plain read, " + std::to_string(records) + " records",
+        LogBenchmark(name, records), LogBenchmark(kPlainRead, records)};
+}
+
 struct Goal {
     Comparison comparison;
     double most;
@@ -40,7 +47,9 @@ struct Goal {
 
 std::vector<Goal> Goals() {
     return {{LoadAgainstRead(kLogSizes.back()), 3.0},
-            {RewriteAgainstCopy(kRewriteSizes.back()), 2.0}};
+            {RewriteAgainstCopy(kRewriteSizes.back()), 2.0},
+            {ExportAgainstRead(kExportCsv, "CSV"), 3.0},
+            {ExportAgainstRead(kExportJson, "JSON"), 3.0}};
 }
 
 std::vector<Comparison> Comparisons() {
@@ -54,6 +63,8 @@ std::vector<Comparison> Comparisons() {
     for (std::size_t records : kRewriteSizes) {
         comparisons.push_back(RewriteAgainstCopy(records));
     }
+    comparisons.push_back(ExportAgainstRead(kExportCsv, "CSV"));
+    comparisons.push_back(ExportAgainstRead(kExportJson, "JSON"));
     return comparisons;
 }
 

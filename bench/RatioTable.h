@@ -7,7 +7,7 @@
 namespace orvetto::bench {
 
 // Each tick against the bare probe and LoadDayTable against the plain read at every log size,
-// then whether LoadDayTable stays within three plain reads at the largest size.
+// the rewrite against a plain copy and the export against the plain read, then the goals.
 void PrintRatioTable(const RunTimes& times, std::ostream& out);
 
 }  // namespace orvetto::bench

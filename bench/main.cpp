@@ -5,6 +5,7 @@
 #include "BenchFolder.h"
 #include "CollectingReporter.h"
 #include "DayTableBenchmarks.h"
+#include "ExportBenchmarks.h"
 #include "RatioTable.h"
 #include "RewriteBenchmarks.h"
 #include "ScatteredLogs.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     RegisterTickBenchmarks(folder);
     RegisterDayTableBenchmarks(logs);
     RegisterRewriteBenchmarks(folder, logs);
+    RegisterExportBenchmarks(logs);
 
     CollectingReporter reporter(
         std::unique_ptr<benchmark::BenchmarkReporter>(benchmark::CreateDefaultDisplayReporter()));

@@ -104,10 +104,13 @@ std::string YearKey(TDateTime value) {
     return text.empty() ? text : text.substr(6, 4);
 }
 
-TimeParts TimeOfDayParts(TDateTime value) {
+std::int64_t MillisecondOfDay(TDateTime value) {
     double magnitude = std::isfinite(value) ? std::fabs(value) : 0.0;
-    std::int64_t ms = SplitDays(magnitude).milliseconds;
-    auto seconds = static_cast<int>(ms / 1000);
+    return SplitDays(magnitude).milliseconds;
+}
+
+TimeParts TimeOfDayParts(TDateTime value) {
+    auto seconds = static_cast<int>(MillisecondOfDay(value) / 1000);
     return {seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 

@@ -45,6 +45,8 @@ struct TimeParts {
     int seconds;
 };
 TimeParts TimeOfDayParts(TDateTime value);
+// The same time of day as the millisecond of the day, 0 to 86 399 999.
+std::int64_t MillisecondOfDay(TDateTime value);
 // H:mm:ss, for example 0:05:09 or 14:30:00.
 std::string TimeText(TDateTime value);
 std::string TimeText(TimeParts parts);

@@ -54,6 +54,9 @@ std::string AutostartEntryText(const std::string& executablePath) {
            "Exec=" +
            DesktopExecValue(executablePath) +
            "\n"
+           "TryExec=" +
+           KeyFileString(executablePath) +
+           "\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

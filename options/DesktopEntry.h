@@ -9,7 +9,8 @@ namespace orvetto {
 // key-file string (backslashes doubled, line breaks escaped).
 std::string DesktopExecValue(const std::string& executablePath);
 
-// The whole autostart entry for the program.
+// The whole autostart entry for the program. It names the program in TryExec too, so a desktop
+// skips the entry once the program is gone.
 std::string AutostartEntryText(const std::string& executablePath);
 
 }  // namespace orvetto

@@ -10,14 +10,13 @@
 namespace orvetto {
 namespace {
 
-// Reads an entry back the way a desktop launcher does: the Exec value is unescaped as a key-file
-// string, then split into arguments by the Desktop Entry quoting rules, with %% as a lone %.
-std::vector<std::string> LaunchArguments(const std::string& entryText) {
+// The value of a key of an entry, unescaped as a key-file string.
+std::string KeyValue(const std::string& entryText, const std::string& key) {
     std::istringstream lines(entryText);
     std::string value;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Exec=", 0) == 0) {
-            value = line.substr(5);
+        if (line.rfind(key + "=", 0) == 0) {
+            value = line.substr(key.size() + 1);
         }
     }
     std::string unescaped;
@@ -29,6 +28,13 @@ std::vector<std::string> LaunchArguments(const std::string& entryText) {
             unescaped += value[i];
         }
     }
+    return unescaped;
+}
+
+// Reads an entry back the way a desktop launcher does: the Exec value is unescaped as a key-file
+// string, then split into arguments by the Desktop Entry quoting rules, with %% as a lone %.
+std::vector<std::string> LaunchArguments(const std::string& entryText) {
+    std::string unescaped = KeyValue(entryText, "Exec");
     std::vector<std::string> arguments;
     std::string current;
     bool quoted = false;
@@ -91,6 +97,7 @@ TEST_F(AutostartTest, EntryStartsExactlyTheProgramWhateverItsFolderHolds) {
         EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Orvetto\n"),
                   std::string::npos);
         EXPECT_EQ(LaunchArguments(entry), std::vector<std::string>{program}) << entry;
+        EXPECT_EQ(KeyValue(entry, "TryExec"), program) << entry;
     }
 }
 

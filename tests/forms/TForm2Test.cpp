@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
@@ -182,6 +183,27 @@ TEST_F(TForm2Test, HiddenStatusBarLeavesTheBottomToTheTotals) {
     EXPECT_FALSE(Find<QWidget>("StatusBar")->isVisible());
     EXPECT_EQ(result->geometry(), QRect(0, 339, 267, 33));
     EXPECT_EQ(table->height(), tableHeight + 17);
+}
+
+TEST_F(TForm2Test, TrayToolTipShowsTheRunningTimeWhileConnected) {
+    auto* timer = Find<QTimer>("MainTimer");
+    timer->stop();
+    auto tick = [&] {
+        clock.AdvanceMilliseconds(500);
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+    };
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto");
+    probe_->Set(1);
+    tick();
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto\nПодключено в течении 0:00:00");
+    for (int i = 0; i < 2 * 754; ++i) {
+        tick();
+    }
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto\nПодключено в течении 0:12:34");
+    EXPECT_EQ(Find<QLabel>("StatusBar")->text(), "  Подключено в течении 0:12:34");
+    probe_->Set(2);
+    tick();
+    EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto");
 }
 
 TEST_F(TForm2Test, ControlsCarryTheirNamesAndPlaces) {

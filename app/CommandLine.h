@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "log/FileSystem.h"
+#include "log/SessionExport.h"
+#include "tracking/Clock.h"
+
+namespace orvetto {
+
+// What the program is asked to do from its command line. The window needs no arguments; every
+// other task only reads the log and prints, and neither shows a window nor needs a display.
+struct CommandLine {
+    enum class Task { Help, Version, Report, Export };
+    Task task = Task::Help;
+    std::optional<TDateTime> reportDay;  // today when not given
+    ExportFormat exportFormat = ExportFormat::Csv;
+    ExportRange exportRange;
+    std::optional<std::string> dataFolder;  // the program's own folder when not given
+};
+
+// An argument the command line cannot take, with the one line that says why.
+struct UsageError {
+    std::string message;
+};
+
+std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
+
+// A day as the command line takes it: dd.mm.yyyy or yyyy-mm-dd, a real calendar day from
+// 30.12.1899 to 31.12.9999.
+std::optional<TDateTime> ParseDay(const std::string& text);
+
+std::string UsageText();
+std::string VersionText();
+
+// Where the command line reads and writes.
+struct CommandLineIo {
+    FileSystem& fileSystem;
+    const Clock& clock;
+    // The folder the program itself keeps its files in; asked only when --data is not given.
+    std::function<std::string()> defaultDataFolder;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFileError = 1;
+inline constexpr int kExitUsageError = 2;
+
+// Runs the task the arguments name and returns the exit status: 0, 1 when a file cannot be read
+// (the error's text and path go to err), 2 when the arguments are wrong (one line to err).
+int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineIo& io);
+
+}  // namespace orvetto
