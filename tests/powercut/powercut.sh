@@ -75,11 +75,13 @@ traced_program_found() {
 }
 
 # start_traced [COMMAND...]: starts the program under strace, which writes a file per thread;
-# COMMAND comes between them.
+# COMMAND comes between them. A sanitizer build looks for leaks elsewhere (LeakSanitizer cannot
+# run under strace) and lets libfaketime load before its runtime.
 start_traced() {
     start_copy "orvetto-$run" "$app/orvetto" "$session" strace -ff -qq -ttt -y -xx -s 65536 \
         -e trace=open,openat,creat,write,pwrite64,ftruncate,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,close \
-        -e signal=none -o "$scratch/trace-$run" "$@"
+        -e signal=none -o "$scratch/trace-$run" \
+        env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" "$@"
     run_pid=$started_pid
     await 10 "strace to start the program" traced_program_found
     await 30 "the program's main window" traced_program_up
