@@ -53,22 +53,22 @@ public:
     double Now() const { return time_; }
 
 private:
-    struct Spec {
+    struct Step {
         Call::Kind kind;
         std::string name;
         int fd;
     };
-    Call Make(const Spec& spec) {
+    Call Make(const Step& step) {
         Call call;
-        call.kind = spec.kind;
-        call.name = spec.name;
-        call.fd = spec.fd;
+        call.kind = step.kind;
+        call.name = step.name;
+        call.fd = step.fd;
         call.time = time_;
         time_ += 1;
         return call;
     }
-    Script& Add(const Spec& spec) {
-        run_.calls.push_back(Make(spec));
+    Script& Add(const Step& step) {
+        run_.calls.push_back(Make(step));
         return *this;
     }
 
