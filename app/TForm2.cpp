@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "options/StepFailures.h"
 #include "options/TForm1.h"
 #include "ui/BevelPanel.h"
 #include "ui/DesktopOpener.h"
@@ -80,7 +81,9 @@ void TForm2::FormCreate() {
         QSignalBlocker quiet(DateTime);
         DateTime->setDate(ToQDate(view_.picked));
     }
-    RunHandler(this, [this] { tracker_.LoadDayTable(); });
+    // A failure here is shown once the event loop runs, as a tick's is: the tray icon and the
+    // tracker's timer are set up first, and the ticks go on while the box is open.
+    RunTimerHandler(this, [this] { tracker_.LoadDayTable(); });
     ShowDayView();
     BuildTray();
     WatchMenuClosers();
@@ -94,15 +97,23 @@ void TForm2::showEvent(QShowEvent* event) {
     }
 }
 
+// The window is shown all the same when applying the settings fails; the box follows the show.
 void TForm2::FormShow() {
-    RunHandler(this, [this] { ApplyOptions(); });
+    RunTimerHandler(this, [this] { ApplyOptions(); });
 }
 
+// A step that fails does not keep the later ones from running: the windows and the dialog always
+// show the settings in force, which a failed read leaves as they were. The failures are raised
+// together at the end.
 void TForm2::ApplyOptions() {
-    options_.LoadOptions(form1_->PresentColours());
+    StepFailures failures;
+    failures.Run([this] { options_.LoadOptions(form1_->PresentColours()); });
     form1_->ShowSchemes(options_.Schemes);
     tracker_.SetSaveInterval(options_.SaveInterval);
-    autostart_->Apply(options_.RunAtStartup, QCoreApplication::applicationFilePath().toStdString());
+    failures.Run([this] {
+        autostart_->Apply(options_.RunAtStartup,
+                          QCoreApplication::applicationFilePath().toStdString());
+    });
     form1_->ShowSettings(options_);
     form1_->PaintScheme(options_.SchemeColors);
     PaintScheme(options_.SchemeColors);
@@ -117,6 +128,7 @@ void TForm2::ApplyOptions() {
         Timer1->stop();
         Caption()->setText(kFixedCaption);
     }
+    failures.Raise(ErrorBoxText);
 }
 
 void TForm2::SaveOptions(const DialogValues& values) {
@@ -227,9 +239,12 @@ void TForm2::ShowDayView() {
             }
         }
     }
-    for (int column = 0; column < DayTable::kColumns; ++column) {
-        Table->item(0, column)->setBackground(headerColour_);
+    QStringList headers;
+    for (const std::string& text : table.RowAt(0)) {
+        headers << Text(text);
     }
+    Table->setHorizontalHeaderLabels(headers);
+    Table->setRowHidden(0, true);
 }
 
 // The tray icon's tooltip: the program's name and, while a session runs, the status line below

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QSystemTrayIcon>
 #include <map>
 #include <memory>
@@ -76,6 +75,9 @@ private:
     void MenuItemReleased(MenuAction action);
     void SubItemReleased(MenuPanel item);
     void HideMenus();
+    void CloseMenusForDeletion();
+    int SelectedRow() const;
+    void DeleteSelectedRow();
     DeletionDialogs Dialogs();
     void FormCreate();
     void FormShow();
@@ -102,7 +104,6 @@ private:
     MenuBar menu_;
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;
-    QColor headerColour_;
     bool firstPaintDone_ = false;
     std::u32string scrollText_;
     TForm1* form1_ = nullptr;

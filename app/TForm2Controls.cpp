@@ -1,13 +1,18 @@
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/TForm2.h"
 #include "ui/BevelPanel.h"
+#include "ui/FixedHeaderRow.h"
 #include "ui/FormControls.h"
 #include "ui/SchemePaint.h"
 
@@ -29,10 +34,44 @@ QTimer* HalfSecondTimer(QObject* parent, const char* name) {
     return timer;
 }
 
+// Opens the picker's calendar right-aligned to the picker, below it or above it as the toolkit
+// chose, and moved as far as needed to lie inside the screen.
+class CalendarRightAligned final : public QObject {
+public:
+    explicit CalendarRightAligned(QDateEdit* picker) : QObject(picker), picker_(picker) {
+        picker->calendarWidget()->window()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            Place(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    void Place(QWidget* calendar) const {
+        const QRect picker(picker_->mapToGlobal(QPoint(0, 0)), picker_->size());
+        QRect placed = calendar->frameGeometry();
+        placed.moveRight(picker.right());
+        if (QScreen* screen = picker_->screen()) {
+            const QRect room = screen->availableGeometry();
+            placed.moveRight(std::min(placed.right(), room.right()));
+            placed.moveLeft(std::max(placed.left(), room.left()));
+        }
+        calendar->move(placed.topLeft());
+    }
+
+    QDateEdit* picker_;
+};
+
 void ShapeTable(QTableWidget* table) {
     table->setObjectName("Table");
     table->setColumnCount(DayTable::kColumns);
-    table->horizontalHeader()->hide();
+    // The header texts stand in a fixed row of their own above the rows that scroll; the table's
+    // row 0, which holds them too, stays hidden, so row numbers are those of the day table.
+    table->setHorizontalHeader(new FixedHeaderRow(15, table));
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(15);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,6 +107,7 @@ void TForm2::BuildControls() {
     DateTime->setObjectName("DateTime");
     DateTime->setGeometry(112, 3, 150, 21);
     DateTime->setCalendarPopup(true);
+    new CalendarRightAligned(DateTime);
     DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     DateTime->setDisplayFormat("d MMMM yyyy 'г.'");
     PaintText(DateTime, 0x003A5065);
@@ -101,9 +141,7 @@ void TForm2::PaintScheme(const TSchemeRec& scheme) {
     PaintBackground(Result, scheme.PanelColor);
     Paint(Table, QPalette::Base, scheme.WindowColor);
     Paint(DateTime, QPalette::Base, scheme.AccentColor);
-    headerColour_ = ColourOf(scheme.AccentColor);
-    shownRevision_ = 0;
-    ShowDayView();
+    static_cast<FixedHeaderRow*>(Table->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
 }
 
 // The status bar lies along the bottom edge with the totals directly above it; without it the

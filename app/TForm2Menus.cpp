@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTableWidget>
 
 #include "app/Config.h"
@@ -172,18 +174,38 @@ DeletionDialogs TForm2::Dialogs() {
 }
 
 void TForm2::SubItemReleased(MenuPanel item) {
-    menu_.ReleasePanel(MenuLevel::SubItem);
-    menu_.ReleasePanel(MenuLevel::Menu);
-    ShowMenuBar();
+    if (item == MenuPanel::N6) {
+        DeleteSelectedRow();
+        return;
+    }
+    CloseMenusForDeletion();
     RunHandler(this, [this, item] {
-        if (item == MenuPanel::N6) {
-            deletions_.DeleteSelectedRow(Table->currentRow(), options_.ConfirmActions, Dialogs());
-            return;
-        }
         const Period period = item == MenuPanel::N7   ? Period::Day
                               : item == MenuPanel::N5 ? Period::Month
                                                       : Period::Year;
         deletions_.DeletePeriod(period, options_.ConfirmActions, Dialogs());
+    });
+    ShowDayView();
+}
+
+void TForm2::CloseMenusForDeletion() {
+    menu_.ReleasePanel(MenuLevel::SubItem);
+    menu_.ReleasePanel(MenuLevel::Menu);
+    ShowMenuBar();
+}
+
+// The row the user sees highlighted, or none: the current cell alone, which stays after a click
+// on the table's free area takes the highlight away, selects nothing.
+int TForm2::SelectedRow() const {
+    const QModelIndexList rows = Table->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.front().row() : -1;
+}
+
+// Every way to delete a row, the Delete key and the submenu's "Строку", closes the menus first.
+void TForm2::DeleteSelectedRow() {
+    CloseMenusForDeletion();
+    RunHandler(this, [this] {
+        deletions_.DeleteSelectedRow(SelectedRow(), options_.ConfirmActions, Dialogs());
     });
     ShowDayView();
 }
@@ -194,8 +216,10 @@ void TForm2::OpenHelp() {
 
 // The areas whose press closes the menus, and whose pointer moves take a highlight away.
 void TForm2::WatchMenuClosers() {
-    for (QWidget* area : std::initializer_list<QWidget*>{SisMenu, Panel1, Table->viewport(), Result,
-                                                         Label1, Label4, Client(), DateTime}) {
+    QWidget* headerRow = Table->horizontalHeader()->viewport();
+    for (QWidget* area :
+         std::initializer_list<QWidget*>{SisMenu, Panel1, Table->viewport(), headerRow, Result,
+                                         Label1, Label4, Client(), DateTime}) {
         area->installEventFilter(this);
         area->setMouseTracking(true);
     }
@@ -208,7 +232,7 @@ void TForm2::WatchMenuClosers() {
     connect(Svernut, &ButtonPanel::pressed, this, &TForm2::HideMenus);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive) {
+                if (state != Qt::ApplicationActive && !MovedByWindowManager()) {
                     HideMenus();  // AppDeactivate
                 }
             });
@@ -217,15 +241,16 @@ void TForm2::WatchMenuClosers() {
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Table && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        RunHandler(this, [this] {
-            deletions_.DeleteSelectedRow(Table->currentRow(), options_.ConfirmActions, Dialogs());
-        });
-        ShowDayView();
+        DeleteSelectedRow();
     } else if (event->type() == QEvent::MouseButtonPress && watched != Client()) {
         HideMenus();
+        if (watched == Table->viewport() &&
+            !Table->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+            Table->setCurrentIndex({});  // the free area: no row is left highlighted or current
+        }
     } else if (event->type() == QEvent::MouseMove &&
                (watched == SisMenu || watched == Panel1 || watched == Table->viewport() ||
-                watched == Client())) {
+                watched == Table->horizontalHeader()->viewport() || watched == Client())) {
         menu_.Unhighlight();
         ShowMenuBar();
     }

@@ -6,11 +6,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShowEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "ui/BevelPanel.h"
 #include "ui/ErrorReport.h"
@@ -19,6 +25,8 @@
 
 namespace orvetto {
 namespace {
+
+const char* const kIntervalLabel = "Запись в файл через каждые            секунд";
 
 QGroupBox* GroupBox(QWidget* page, const char* name) {
     auto* box = new QGroupBox(page);
@@ -41,6 +49,62 @@ QValidator::State SecondsSpin::validate(QString& input, int&) const {
     return input.isEmpty() ? QValidator::Intermediate : QValidator::Acceptable;
 }
 
+namespace {
+
+// Every item of the list as high as the list asks.
+class FixedHeightItems final : public QStyledItemDelegate {
+public:
+    FixedHeightItems(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        painter->fillRect(item.rect, item.state & QStyle::State_Selected ? item.palette.highlight()
+                                                                         : item.palette.base());
+        painter->setPen(item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(item.font);
+        painter->drawText(item.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          item.text);
+    }
+
+private:
+    int height_;
+};
+
+}  // namespace
+
+SchemeBox::SchemeBox(QWidget* parent) : QComboBox(parent) {
+    auto* list = new QListView(this);
+    list->setUniformItemSizes(true);
+    setView(list);
+    setItemDelegate(new FixedHeightItems(kItemHeight, this));
+}
+
+// The face is drawn here rather than by the style, which shades a drop-down list like a button:
+// the list's background inside a one-pixel frame, the arrow button at the right.
+void SchemeBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    QStyleOption arrowOption = option;
+    arrowOption.rect = arrow.adjusted(arrow.width() / 4, arrow.height() / 4, -arrow.width() / 4,
+                                      -arrow.height() / 4);
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrowOption);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(2, 0, arrow.left() - 2, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     currentText());
+}
+
 TForm1::TForm1(OptionsHost& host)
     : ChromeWindow("Form1", {317, 283}, "   Настройки", 304), host_(host) {
     setWindowTitle("Настройки");
@@ -48,7 +112,18 @@ TForm1::TForm1(OptionsHost& host)
     BuildHintArea();
     BuildButtons();
     SetHints();
+    KeepOutOfTheTabOrder();
     PaintScheme(kBrickScheme);
+}
+
+// The dialog is worked with the mouse: no control takes the focus from the keyboard, though a
+// click still puts it into the spin edit for typing digits.
+void TForm1::KeepOutOfTheTabOrder() {
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->focusPolicy() & Qt::TabFocus) {
+            control->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
 }
 
 void TForm1::BuildPages() {
@@ -56,14 +131,15 @@ void TForm1::BuildPages() {
     PageControl1->setObjectName("PageControl1");
     PageControl1->setGeometry(0, kCaptionHeight, 317, 143);
 
-    auto* interfacePage = new QWidget;
+    auto* interfacePage = new QWidget(PageControl1);
     interfacePage->setObjectName("TabSheet1");
     auto* interfaceLayout = new QVBoxLayout(interfacePage);
     interfaceLayout->setContentsMargins(0, 0, 0, 0);
+    interfaceLayout->setSpacing(0);
     QGroupBox* groupBox1 = GroupBox(interfacePage, "GroupBox1");
     groupBox1->setFixedHeight(41);
     Placed<QLabel>(groupBox1, "Label2", "Цветовая схема:", {16, 16});
-    ComboBox1 = new QComboBox(groupBox1);
+    ComboBox1 = new SchemeBox(groupBox1);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setGeometry(128, 14, 169, 21);
     ComboBox1->setAttribute(Qt::WA_NoMousePropagation);
@@ -74,17 +150,19 @@ void TForm1::BuildPages() {
     interfaceLayout->addWidget(groupBox3, 1);
     PageControl1->addTab(interfacePage, "Интерфейс");
 
-    auto* programPage = new QWidget;
+    auto* programPage = new QWidget(PageControl1);
     programPage->setObjectName("TabSheet2");
     auto* programLayout = new QVBoxLayout(programPage);
     programLayout->setContentsMargins(0, 0, 0, 0);
+    programLayout->setSpacing(0);
     QGroupBox* groupBox4 = GroupBox(programPage, "GroupBox4");
-    Placed<QLabel>(groupBox4, "Label3", "Запись в файл через каждые            секунд", {16, 16});
+    auto* label3 = Placed<QLabel>(groupBox4, "Label3", kIntervalLabel, {16, 16});
     Spin = new SecondsSpin(groupBox4);
     Spin->setObjectName("Spin");
-    Spin->setGeometry(200, 10, 35, 22);
     Spin->setFrame(false);
+    Spin->setAutoFillBackground(true);  // the flat edit's arrow buttons lie on its own colour
     Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    PlaceSpinOverTheBlanks(label3);
     QGroupBox* groupBox2 = GroupBox(programPage, "GroupBox2");
     groupBox2->setFixedHeight(75);
     CheckBox[2] = Placed<QCheckBox>(groupBox2, "CheckBox3", "Предупреждающие диалоги", {8, 8});
@@ -93,6 +171,34 @@ void TForm1::BuildPages() {
     programLayout->addWidget(groupBox4, 1);
     programLayout->addWidget(groupBox2);
     PageControl1->addTab(programPage, "Программа");
+}
+
+// The spin edit, 35 × 22 at (200, 10) in the design, lies over the blanks between the label's two
+// words. In a face whose blanks are narrower than it, they are widened until the edit fits
+// between the words, so that both read whole.
+void TForm1::PlaceSpinOverTheBlanks(QLabel* label) {
+    constexpr int kSpinWidth = 35;
+    constexpr int kSpinHeight = 22;
+    constexpr int kClearance = 2;
+    const QString text = label->text();
+    const int blanksStart = static_cast<int>(text.indexOf(' ', text.indexOf("каждые")));
+    const int blanksEnd = static_cast<int>(text.lastIndexOf(' ')) + 1;
+    QFont font = label->font();
+    auto gap = [&](const QFontMetrics& metrics) {
+        return std::pair{metrics.horizontalAdvance(text.left(blanksStart)),
+                         metrics.horizontalAdvance(text.left(blanksEnd))};
+    };
+    auto [left, right] = gap(QFontMetrics(font));
+    const int blanks = blanksEnd - blanksStart;
+    const int lacking = kSpinWidth + 2 * kClearance - (right - left);
+    if (lacking > 0) {
+        font.setWordSpacing((lacking + blanks - 1) / blanks);
+        label->setFont(font);
+        label->adjustSize();
+        std::tie(left, right) = gap(QFontMetrics(font));
+    }
+    const int spinLeft = label->x() + left + (right - left - kSpinWidth) / 2;
+    Spin->setGeometry(spinLeft, 10, kSpinWidth, kSpinHeight);
 }
 
 void TForm1::BuildHintArea() {
@@ -230,7 +336,12 @@ void TForm1::ShowSettings(const TOptionRec& settings) {
 void TForm1::PaintScheme(const TSchemeRec& scheme) {
     PaintChrome(scheme);
     PaintBackground(Panel4, scheme.PanelColor);
-    Paint(Spin, QPalette::Base, scheme.AccentColor);
+    // The spin's arrow buttons take the scheme too: their face the edit's colour, their arrows
+    // the text's.
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {
+        Paint(Spin, role, scheme.AccentColor);
+    }
+    PaintText(Spin, scheme.TextColor);
     Paint(ComboBox1, QPalette::Base, scheme.PanelColor);
     Paint(ComboBox1, QPalette::Button, scheme.PanelColor);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QSpinBox>
 #include <map>
 
@@ -7,7 +8,6 @@
 #include "ui/ChromeWindow.h"
 
 class QCheckBox;
-class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -25,6 +25,20 @@ public:
 
 protected:
     QValidator::State validate(QString& input, int& position) const override;
+};
+
+// The scheme list: a drop-down list to pick from. Its face is the list's background colour with
+// the picked name two pixels from the left; its items are 13 pixels high.
+class SchemeBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    static constexpr int kItemHeight = 13;
+
+    explicit SchemeBox(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The settings dialog: the scheme and the five switches on two pages, the checkpoint interval,
@@ -53,6 +67,8 @@ private:
     void BuildHintArea();
     void BuildButtons();
     void SetHints();
+    void PlaceSpinOverTheBlanks(QLabel* label);
+    void KeepOutOfTheTabOrder();
     void HintOver(QWidget* widget, const QString& hint);
     void Store();
 
@@ -60,7 +76,7 @@ private:
     std::map<QObject*, QString> hints_;
 
     QTabWidget* PageControl1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
+    SchemeBox* ComboBox1 = nullptr;
     QCheckBox* CheckBox[5] = {};
     SecondsSpin* Spin = nullptr;
     QFrame* Panel4 = nullptr;

@@ -1,9 +1,11 @@
 #include "options/TOption.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "log/IoError.h"
 #include "log/ReplaceFile.h"
+#include "options/StepFailures.h"
 
 namespace orvetto {
 namespace {
@@ -28,7 +30,18 @@ void TOption::WriteOptionFile() {
     ReplaceFile(fileSystem_, OptionPath(), bytes.data(), bytes.size(), Durability::Flushed);
 }
 
+// Each step that fails leaves what it would have read as it was, so the settings and colours in
+// force stay whole; the failures are raised together once both steps have run.
 void TOption::LoadOptions(const TSchemeRec& presentColours) {
+    StepFailures failures;
+    failures.Run([this] { ReadOptionFile(); });
+    if (!failures.Run([&] { ReadScheme(presentColours); })) {
+        KeepSchemeInForceListed();
+    }
+    failures.Raise();
+}
+
+void TOption::ReadOptionFile() {
     OptionRecBytes stored{};
     try {
         stored = ReadRecord<kOptionRecSize>(fileSystem_, OptionPath());
@@ -40,10 +53,28 @@ void TOption::LoadOptions(const TSchemeRec& presentColours) {
         stored = ReadRecord<kOptionRecSize>(fileSystem_, OptionPath());
     }
     static_cast<TOptionRec&>(*this) = DecodeOptionRec(stored.data());
-    Schemes = ListSchemes(fileSystem_, directory_, *this, presentColours);
-    SchemeRecBytes colours =
-        ReadRecord<kSchemeRecSize>(fileSystem_, directory_ + SchemeName() + kSchemeExtension);
-    SchemeColors = DecodeSchemeRec(colours.data());
+}
+
+void TOption::ReadScheme(const TSchemeRec& presentColours) {
+    try {
+        Schemes = ListSchemes(fileSystem_, directory_, *this, presentColours);
+        SchemeRecBytes colours =
+            ReadRecord<kSchemeRecSize>(fileSystem_, directory_ + SchemeName() + kSchemeExtension);
+        SchemeColors = DecodeSchemeRec(colours.data());
+    } catch (...) {
+        SchemeColors = presentColours;
+        throw;
+    }
+}
+
+// The scheme list always offers the scheme in force, so that storing the settings keeps it.
+void TOption::KeepSchemeInForceListed() {
+    const auto found = std::find(Schemes.names.begin(), Schemes.names.end(), SchemeName());
+    if (found == Schemes.names.end()) {
+        Schemes = {{SchemeName()}, 0};
+    } else {
+        Schemes.selected = static_cast<int>(found - Schemes.names.begin());
+    }
 }
 
 void TOption::SaveOptions(const DialogValues& values) {

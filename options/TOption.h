@@ -30,7 +30,9 @@ public:
 
     // Reads `Option.opt` (writing it from the present settings when it is missing), settles the
     // scheme list and reads the current scheme's colours. presentColours are those the settings
-    // dialog shows, from which a missing default scheme is written.
+    // dialog shows, from which a missing default scheme is written. When reading fails, the
+    // settings, the colours (those shown) and the listed scheme in force stay, and the failure is
+    // raised after the other steps have run.
     void LoadOptions(const TSchemeRec& presentColours);
     // Takes the dialog's values and stores them in `Option.opt` in one step.
     void SaveOptions(const DialogValues& values);
@@ -41,6 +43,9 @@ public:
 private:
     std::string OptionPath() const { return directory_ + kOptionFileName; }
     void WriteOptionFile();
+    void ReadOptionFile();
+    void ReadScheme(const TSchemeRec& presentColours);
+    void KeepSchemeInForceListed();
 
     FileSystem& fileSystem_;
     std::string directory_;

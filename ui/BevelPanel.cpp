@@ -28,7 +28,8 @@ void BevelPanel::paintEvent(QPaintEvent* event) {
     const QColor dark = palette().color(QPalette::Dark);
     const QColor topLeft = bevel_ == Bevel::Raised ? light : dark;
     const QColor bottomRight = bevel_ == Bevel::Raised ? dark : light;
-    const QRect box = rect().adjusted(0, 0, -1, -1);
+    // The outermost pixels of the panel, down to its right and bottom edges.
+    const QRect box = rect();
     painter.setPen(topLeft);
     painter.drawLine(box.topLeft(), box.topRight());
     painter.drawLine(box.topLeft(), box.bottomLeft());

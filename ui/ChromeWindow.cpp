@@ -1,11 +1,13 @@
 #include "ui/ChromeWindow.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QHideEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <functional>
 
 #include "ui/BevelPanel.h"
 #include "ui/DragZone.h"
@@ -13,6 +15,30 @@
 #include "ui/SchemePaint.h"
 
 namespace orvetto {
+namespace {
+
+// Tells when the pointer moves over a window again, which it does only once the window manager
+// has let go of it.
+class PointerBack final : public QObject {
+public:
+    PointerBack(QWidget* window, std::function<void()> back)
+        : QObject(window), window_(window), back_(std::move(back)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == window_) {
+            back_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> back_;
+};
+
+}  // namespace
 
 ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& caption, int zakrLeft)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -36,6 +62,13 @@ ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& ca
     connect(zakr_, &ButtonPanel::released, this, [this] { ZakrAction(); });
     setAutoFillBackground(true);
     PaintChrome(kBrickScheme);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive) {
+                    movedByWindowManager_ = false;
+                }
+            });
+    qApp->installEventFilter(new PointerBack(this, [this] { movedByWindowManager_ = false; }));
 }
 
 void ChromeWindow::PaintChrome(const TSchemeRec& scheme) {
@@ -79,6 +112,7 @@ void ChromeWindow::mousePressEvent(QMouseEvent* event) {
     const int pointerY = event->globalPosition().toPoint().y();
     if (event->button() == Qt::LeftButton && windowHandle() != nullptr &&
         InDragZone(pointerY, frameGeometry().top(), kCaptionHeight)) {
+        movedByWindowManager_ = true;
         emit moveStarted();
         windowHandle()->startSystemMove();
         event->accept();

@@ -33,6 +33,12 @@ public:
     // The scheme's colours on the window, its caption strip and its close panel.
     void PaintChrome(const TSchemeRec& scheme);
 
+    // Whether the window manager is moving the window after a press in the drag zone: from the
+    // press until the application is active again or the pointer next moves over the window.
+    // The manager holds the pointer and the keyboard meanwhile, which the toolkit reports as the
+    // application losing activation.
+    bool MovedByWindowManager() const { return movedByWindowManager_; }
+
 signals:
     // A press in the caption strip's drag zone has handed the window to the window manager.
     void moveStarted();
@@ -50,6 +56,7 @@ private:
     QLabel* capt_;
     ButtonPanel* zakr_;
     bool placed_ = false;
+    bool movedByWindowManager_ = false;
 };
 
 }  // namespace orvetto

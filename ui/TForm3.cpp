@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <algorithm>
 
 #include "app/Config.h"
 #include "ui/BevelPanel.h"
@@ -24,6 +25,34 @@ QLabel* FixedLabel(QWidget* parent, const char* name, const QString& text, const
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
+}
+
+constexpr int kSmallestLinkPixels = 8;
+
+// A link shows whole: at its designed place when it fits into the box, else moved to the left,
+// then in smaller type, and at last over as many lines as it needs.
+void FitLink(LinkLabel* link, QPoint designed, int leftmost, int rightEdge) {
+    const int room = rightEdge - leftmost;
+    QFont font = link->font();
+    link->adjustSize();
+    while (link->width() > room && font.pixelSize() > kSmallestLinkPixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+        link->setFont(font);
+        link->adjustSize();
+    }
+    if (link->width() > room) {
+        const QFontMetrics metrics(font);
+        QStringList lines{QString()};
+        for (QChar character : link->text()) {
+            if (metrics.horizontalAdvance(lines.back() + character) > room) {
+                lines.append(QString());
+            }
+            lines.back() += character;
+        }
+        link->setText(lines.join('\n'));
+        link->adjustSize();
+    }
+    link->move(std::max(leftmost, std::min(designed.x(), rightEdge - link->width())), designed.y());
 }
 
 }  // namespace
@@ -48,12 +77,15 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-TForm3::TForm3() : ChromeWindow("Form3", {275, 240}, "    О программе", 261) {
+TForm3::TForm3() : TForm3(ORVETTO_HOME_URL, ORVETTO_CONTACT_EMAIL) {}
+
+TForm3::TForm3(const QString& homePage, const QString& contactEmail)
+    : ChromeWindow("Form3", {275, 240}, "    О программе", 261) {
     setWindowTitle("О программе");
-    BuildControls();
+    BuildControls(homePage, contactEmail);
 }
 
-void TForm3::BuildControls() {
+void TForm3::BuildControls(const QString& homePage, const QString& contactEmail) {
     auto* group = new QGroupBox(Client());
     group->setObjectName("GroupBox1");
     group->setGeometry(0, kCaptionHeight, 275, 185);
@@ -76,14 +108,18 @@ void TForm3::BuildControls() {
     FixedLabel(group, "Label4", "Декабрь 2026 - декабрь 2026", {104, 160, 170, 16},
                QColor(128, 0, 128));
 
-    auto* home = new LinkLabel(ORVETTO_HOME_URL " ", group, "Label2");
-    home->move(136, 80);
+    // Right of the picture, and a little off the group box's right edge.
+    const int leftmost = image->geometry().right() + 4;
+    const int rightEdge = group->width() - 4;
+    auto* home = new LinkLabel(homePage + " ", group, "Label2");
+    FitLink(home, {136, 80}, leftmost, rightEdge);
     connect(home, &LinkLabel::clicked, this,
-            [] { Opener().OpenAddress(ORVETTO_HOME_URL, ShowState::Maximized); });
-    auto* mail = new LinkLabel("e-male: " ORVETTO_CONTACT_EMAIL " ", group, "Label5");
-    mail->move(136, 96);
-    connect(mail, &LinkLabel::clicked, this,
-            [] { Opener().OpenAddress("mailto:" ORVETTO_CONTACT_EMAIL, ShowState::Normal); });
+            [homePage] { Opener().OpenAddress(homePage.toStdString(), ShowState::Maximized); });
+    auto* mail = new LinkLabel("e-male: " + contactEmail + " ", group, "Label5");
+    FitLink(mail, {136, std::max(96, home->geometry().bottom() + 1)}, leftmost, rightEdge);
+    connect(mail, &LinkLabel::clicked, this, [contactEmail] {
+        Opener().OpenAddress("mailto:" + contactEmail.toStdString(), ShowState::Normal);
+    });
 
     auto* ok = new ButtonPanel("ОК", Client(), "Panel2");
     ok->setGeometry(96, 208, 73, 25);

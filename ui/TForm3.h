@@ -26,12 +26,15 @@ class TForm3 : public ChromeWindow {
     Q_OBJECT
 
 public:
+    // The links lead to the home page and the contact address set for the build, or to those
+    // given.
     TForm3();
+    TForm3(const QString& homePage, const QString& contactEmail);
 
     void PaintScheme(const TSchemeRec& scheme) { PaintChrome(scheme); }
 
 private:
-    void BuildControls();
+    void BuildControls(const QString& homePage, const QString& contactEmail);
 };
 
 }  // namespace orvetto

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
@@ -176,5 +177,46 @@ TEST_F(MenusAndHelpTest, AboutBoxLinksOpenTheHomePageAndAMessage) {
     EXPECT_FALSE(form3.isVisible());
 }
 
+TEST(AboutBox, LinksShowWholeInsideTheBoxAtAnyAddress) {
+    const std::pair<QString, QString> addresses[] = {
+        {ORVETTO_HOME_URL, ORVETTO_CONTACT_EMAIL},
+        {"https://a.example/", "a@b.example"},
+        {"https://orvetto.mirror.example.net/downloads/", "someone.with.a.longer.name@example.org"},
+        {"https://x.example/" + QString(60, 'p'), QString(50, 'n') + "@mail.example.org"},
+    };
+    for (const auto& [home, mail] : addresses) {
+        TForm3 about(home, mail);
+        auto* group = about.findChild<QWidget*>("GroupBox1");
+        const QRect inside = group->rect().adjusted(2, 2, -2, -2);
+        const std::pair<const char*, QString> links[] = {{"Label2", home + " "},
+                                                         {"Label5", "e-male: " + mail + " "}};
+        for (const auto& [name, text] : links) {
+            auto* link = about.findChild<QLabel*>(name);
+            EXPECT_EQ(link->text().remove('\n'), text) << name;
+            EXPECT_TRUE(inside.contains(link->geometry())) << name << " " << text.toStdString();
+            EXPECT_FALSE(
+                link->geometry().intersects(about.findChild<QWidget*>("Image1")->geometry()))
+                << name;
+            EXPECT_GE(link->width(), link->sizeHint().width()) << name;  // nothing cut off
+            EXPECT_GE(link->height(), link->sizeHint().height()) << name;
+        }
+        EXPECT_LT(about.findChild<QLabel*>("Label2")->geometry().bottom(),
+                  about.findChild<QLabel*>("Label5")->y());
+    }
+    TForm3 designed;
+    EXPECT_EQ(designed.findChild<QLabel*>("Label5")->y(), 96);
+    EXPECT_EQ(designed.findChild<QLabel*>("Label2")->y(), 80);
+}
+
+TEST(AboutBox, LinksOpenTheAddressesShown) {
+    test::RecordingOpener opener;
+    TForm3 about("https://a.example/", "a@b.example");
+    about.show();
+    QTest::mouseClick(about.findChild<QWidget*>("Label2"), Qt::LeftButton, {}, {2, 2});
+    QTest::mouseClick(about.findChild<QWidget*>("Label5"), Qt::LeftButton, {}, {2, 2});
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[0].target, "https://a.example/");
+    EXPECT_EQ(opener.opened[1].target, "mailto:a@b.example");
+}
 }  // namespace
 }  // namespace orvetto

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -174,5 +175,103 @@ TEST_F(TForm1Test, PageShownIsKeptBetweenOpenings) {
     EXPECT_EQ(Find<QTabWidget>("PageControl1")->currentIndex(), 1);
 }
 
+// The columns of a widget's picture that hold no ink of its text: [first, last] of the widest run
+// of blank columns between two inked ones.
+std::pair<int, int> WidestBlankRun(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    const QColor background = image.pixelColor(0, 0);
+    std::vector<bool> inked(static_cast<std::size_t>(image.width()));
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) != background) {
+                inked[static_cast<std::size_t>(x)] = true;
+            }
+        }
+    }
+    std::pair<int, int> widest{0, -1};
+    int runStart = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        if (!inked[static_cast<std::size_t>(x)]) {
+            runStart = runStart < 0 ? x : runStart;
+        } else if (runStart >= 0) {
+            if (x - runStart > widest.second - widest.first + 1 && runStart > 0) {
+                widest = {runStart, x - 1};
+            }
+            runStart = -1;
+        }
+    }
+    return widest;
+}
+
+TEST_F(TForm1Test, SpinLiesOverTheBlanksAndBothWordsReadWhole) {
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* label = Find<QLabel>("Label3");
+    auto* spin = Find("Spin");
+    EXPECT_EQ(label->text(), "Запись в файл через каждые            секунд");
+    EXPECT_EQ(spin->size(), QSize(35, 22));
+    const auto [first, last] = WidestBlankRun(label);
+    const int spinLeft = spin->x() - label->x();
+    const int spinRight = spin->geometry().right() - label->x();
+    EXPECT_GE(spinLeft, first);
+    EXPECT_LE(spinRight, last);
+}
+
+// The share of a picture's pixels inside box that are exactly colour.
+double ShareOf(const QImage& image, const QRect& box, const QColor& colour) {
+    int same = 0;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            same += image.pixel(x, y) == colour.rgb() ? 1 : 0;
+        }
+    }
+    return static_cast<double>(same) / (box.width() * box.height());
+}
+
+TEST_F(TForm1Test, SchemeListAndSpinButtonsWearTheScheme) {
+    Find<QComboBox>("ComboBox1")->setCurrentText("Ночь");
+    Press("Panel6");
+    const QColor panel(0x30, 0x30, 0x30), accent(0x40, 0x40, 0x40);
+    auto* list = Find<QComboBox>("ComboBox1");
+    const QImage face = list->grab().toImage();
+    // The face left of the arrow button, inside the frame: the list's colour, no shading.
+    EXPECT_GT(ShareOf(face, QRect(1, 1, list->width() - 30, list->height() - 2), panel), 0.8);
+    EXPECT_EQ(face.pixel(1, 1), panel.rgb());
+    EXPECT_EQ(face.pixel(list->width() - 30, list->height() - 2), panel.rgb());
+    list->showPopup();
+    QAbstractItemView* items = list->view();
+    for (int row = 0; row < list->count(); ++row) {
+        EXPECT_EQ(items->visualRect(items->model()->index(row, 0)).height(), 13) << row;
+    }
+    list->hidePopup();
+
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* spin = Find("Spin");
+    const QImage buttons = spin->grab().toImage();
+    EXPECT_GT(ShareOf(buttons, QRect(spin->width() - 12, 0, 12, spin->height()), accent), 0.7);
+}
+
+TEST_F(TForm1Test, NoControlIsInTheTabOrder) {
+    for (QWidget* control : form1->findChildren<QWidget*>()) {
+        EXPECT_FALSE(control->focusPolicy() & Qt::TabFocus)
+            << control->objectName().toStdString() << " " << control->metaObject()->className();
+    }
+    form1->activateWindow();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(form1.get(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == nullptr || focused == form1.get())
+            << focused->objectName().toStdString();
+    }
+}
+
+TEST_F(TForm1Test, GroupBoxesLieEdgeToEdgeOnTheirPages) {
+    auto* page1 = Find("TabSheet1");
+    EXPECT_EQ(Find("GroupBox1")->geometry(), QRect(0, 0, page1->width(), 41));
+    EXPECT_EQ(Find("GroupBox3")->geometry(), QRect(0, 41, page1->width(), page1->height() - 41));
+    Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* page2 = Find("TabSheet2");
+    EXPECT_EQ(Find("GroupBox4")->geometry(), QRect(0, 0, page2->width(), page2->height() - 75));
+    EXPECT_EQ(Find("GroupBox2")->geometry(), QRect(0, page2->height() - 75, page2->width(), 75));
+}
 }  // namespace
 }  // namespace orvetto

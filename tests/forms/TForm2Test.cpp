@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <array>
+#include <filesystem>
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
@@ -220,5 +227,195 @@ TEST_F(TForm2Test, ControlsCarryTheirNamesAndPlaces) {
     EXPECT_EQ(Find<QLabel>("StatusBar")->text(), "  Подключения нет");
 }
 
+TEST(TForm2Start, AnErrorAtStartIsShownWhileTheTrayAndTheTrackerRun) {
+    test::TempDir dir;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
+    std::filesystem::create_directory(dir.File("Data.data"));  // a log that cannot be read
+    test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
+    auto probe = std::make_unique<test::FakeProbe>();
+    test::FakeProbe* link = probe.get();
+    link->Set(1);
+    test::PresetBoxes boxes;
+    bool timerRan = false, trayShown = false;
+    QString statusWhileOpen;
+    boxes.whileOpen = [&] {
+        QWidget* form = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            form = window->objectName() == "Form2" ? window : form;
+        }
+        ASSERT_NE(form, nullptr);
+        timerRan = form->findChild<QTimer*>("MainTimer")->isActive();
+        auto* tray = form->findChild<QSystemTrayIcon*>("TrayIcon");
+        trayShown = tray != nullptr && tray->isVisible();
+        for (int tick = 0; tick < 5; ++tick) {  // the ticks go on while the box is open
+            clock.AdvanceMilliseconds(500);
+            QTest::qWait(520);
+        }
+        statusWhileOpen = form->findChild<QLabel*>("StatusBar")->text();
+    };
+    TForm2 form(SystemFileSystem(), dir.Dir(), std::move(probe), clock);
+    EXPECT_TRUE(boxes.errors.empty());  // not inside the window's creation
+    QTest::qWait(50);
+    ASSERT_EQ(boxes.errors.size(), 1u);
+    EXPECT_TRUE(timerRan);
+    EXPECT_TRUE(trayShown);
+    EXPECT_TRUE(statusWhileOpen.startsWith("  Подключено в течении 0:00:0"))
+        << statusWhileOpen.toStdString();
+    EXPECT_NE(statusWhileOpen, "  Подключено в течении 0:00:00");
+}
+
+// Whether the outermost column and row of a panel's picture carry the colour of its lower right
+// bevel, as far as the bevel goes along them.
+bool BevelReachesTheEdges(BevelPanel* panel) {
+    const QImage image = panel->grab().toImage();
+    const QColor dark = panel->palette().color(QPalette::Dark);
+    const QColor light = panel->palette().color(QPalette::Light);
+    const QRgb lowerRight = (panel->BevelState() == Bevel::Raised ? dark : light).rgb();
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    return image.pixel(right, image.height() / 2) == lowerRight &&
+           image.pixel(image.width() / 2, bottom) == lowerRight &&
+           image.pixel(right, bottom) == lowerRight;
+}
+
+TEST_F(TForm2Test, BevelsReachThePanelsRightAndBottomEdges) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    ShowAndPaint();
+    for (const char* name : {"Zakr", "Svernut"}) {
+        EXPECT_TRUE(BevelReachesTheEdges(Find<BevelPanel>(name))) << name;
+    }
+    QTest::mousePress(Find<QWidget>("MEdit"), Qt::LeftButton, {}, {3, 3});
+    QTest::mouseMove(Find<QWidget>("MFile"), {3, 3});
+    for (const char* name : {"MEdit", "MFile"}) {  // lowered while open, raised under the pointer
+        EXPECT_TRUE(BevelReachesTheEdges(Find<BevelPanel>(name))) << name;
+    }
+    QTest::mouseRelease(Find<QWidget>("N2"), Qt::LeftButton, {}, {3, 3});
+    QTest::mouseMove(Find<QWidget>("N6"), {3, 3});
+    EXPECT_TRUE(BevelReachesTheEdges(Find<BevelPanel>("N6")));
+    for (const char* name : {"N1", "N4"}) {  // the drop-down and the submenu, raised
+        auto* panel = Find<QWidget>(name);
+        const QImage image = panel->grab().toImage();
+        const QRgb dark = panel->palette().color(QPalette::Dark).rgb();
+        EXPECT_EQ(image.pixel(image.width() - 1, image.height() / 2), dark) << name;
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 1), dark) << name;
+    }
+}
+
+class DayTableViewTest : public TForm2Test {
+protected:
+    void ShowSessions(int count) {
+        std::vector<TSessionRec> sessions;
+        for (int i = 0; i < count; ++i) {
+            sessions.push_back(
+                test::Session(clock.Today(), test::Hms(0, 10 + i, 0), test::Hms(0, 0, 30)));
+        }
+        dir.Write("Data.data", test::Bytes(sessions));
+        Store([](TOptionRec& o) { o.ShowOnStart = true; });
+        ShowAndPaint();
+        form->Tracker().LoadDayTable();
+        QTest::qWait(600);  // the next tick shows the rebuilt table
+        table = Find<QTableWidget>("Table");
+        header = table->horizontalHeader();
+    }
+    QTableWidget* table = nullptr;
+    QHeaderView* header = nullptr;
+};
+
+TEST_F(DayTableViewTest, HeaderRowStaysFixedAndIsNeverSelected) {
+    ShowSessions(30);
+    ASSERT_EQ(table->rowCount(), 32);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->height(), 15);
+    QStringList texts;
+    for (int column = 0; column < 4; ++column) {
+        texts << table->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(header->sectionSize(column), (std::array{38, 75, 77, 74})[column]);
+    }
+    EXPECT_EQ(texts, (QStringList{"Ном.", "Начало", "Конец", "Длительн."}));
+
+    table->scrollToBottom();
+    EXPECT_EQ(header->mapTo(table, QPoint(0, 0)), QPoint(0, 0));  // still on top
+    EXPECT_GE(table->rowAt(0), 10);                               // under it the later rows
+    EXPECT_EQ(table->viewport()->mapTo(table, QPoint(0, 0)).y(), 15);
+
+    table->scrollToTop();
+    QTest::mouseClick(Find<QWidget>("MEdit"), Qt::LeftButton, {}, {3, 3});
+    ASSERT_TRUE(Find<QWidget>("N1")->isVisible());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, {20, 7});
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    EXPECT_FALSE(Find<QWidget>("N1")->isVisible());  // a press on the table closes the menus
+    table->setCurrentCell(1, 0);
+    QTest::keyClick(table, Qt::Key_Up);  // no way up into the header
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows().front().row(), 1);
+}
+
+TEST_F(DayTableViewTest, DeleteActsOnlyOnTheRowShownSelected) {
+    ShowSessions(2);
+    const std::vector<unsigned char> before = dir.Read("Data.data");
+    Store([](TOptionRec& o) {
+        o.ShowOnStart = true;
+        o.ConfirmActions = false;
+    });
+    form->hide();
+    form->show();  // the settings again: no questions
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(1, 1)).center());
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    // A click on the free area below the rows takes the highlight away; the Delete key then
+    // deletes nothing.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      {100, table->viewport()->height() - 5});
+    EXPECT_TRUE(table->selectionModel()->selectedRows().isEmpty());
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(dir.Read("Data.data"), before);
+    EXPECT_TRUE(boxes.confirms.empty());
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(2, 1)).center());
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(test::Records(dir.Read("Data.data")).size(), 1u);
+}
+
+TEST_F(DayTableViewTest, DeleteKeyClosesAnOpenMenuFirst) {
+    ShowSessions(1);
+    boxes.answers = {false};
+    table->setCurrentCell(1, 0);
+    QTest::mouseClick(Find<QWidget>("MEdit"), Qt::LeftButton, {}, {3, 3});
+    QTest::mouseClick(Find<QWidget>("N2"), Qt::LeftButton, {}, {3, 3});
+    ASSERT_TRUE(Find<QWidget>("N4")->isVisible());
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(boxes.confirms.size(), 1u);
+    EXPECT_FALSE(Find<QWidget>("N1")->isVisible());
+    EXPECT_FALSE(Find<QWidget>("N4")->isVisible());
+    for (const char* panel : {"MEdit", "N2", "N6"}) {
+        EXPECT_EQ(Find<BevelPanel>(panel)->BevelState(), Bevel::Flat) << panel;
+    }
+}
+
+TEST_F(TForm2Test, CalendarOpensRightAlignedToThePickerInsideTheScreen) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    ShowAndPaint();
+    auto* picker = Find<QDateEdit>("DateTime");
+    const QRect screen = picker->screen()->availableGeometry();
+    QWidget* calendar = picker->calendarWidget()->window();
+    // In the middle of the screen, and at its left edge, where a right-aligned calendar wider
+    // than the picker would reach beyond the screen.
+    for (int left : {screen.center().x() - form->width() / 2, screen.left()}) {
+        form->move(left, screen.top() + 20);
+        QTest::qWait(20);
+        QTest::mouseClick(picker, Qt::LeftButton, {}, {picker->width() - 6, picker->height() / 2});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
+        const QRect placed = calendar->frameGeometry();
+        const QRect pickerOnScreen(picker->mapToGlobal(QPoint(0, 0)), picker->size());
+        EXPECT_TRUE(screen.contains(placed)) << left;
+        if (pickerOnScreen.right() - placed.width() + 1 >= screen.left()) {
+            EXPECT_EQ(placed.right(), pickerOnScreen.right()) << left;
+        } else {
+            EXPECT_EQ(placed.left(), screen.left()) << left;
+        }
+        EXPECT_NEAR(placed.top(), pickerOnScreen.bottom(), 2) << left;  // just below it
+        calendar->hide();
+    }
+}
 }  // namespace
 }  // namespace orvetto
