@@ -212,11 +212,13 @@ check_one_folder() {
 
 # ---- lock files planted as links ----
 
+is_locked() { [ -n "$(lock_holder "$1")" ]; }
+
 # A lock held elsewhere, as another user's program or a planted file would hold one.
 hold_lock_on() {
     : >"$1"
     start "holder-$RANDOM" flock -x "$1" sleep 600
-    await 10 "the lock on $1" test -n "$(lock_holder "$1")"
+    await 10 "the lock on $1" is_locked "$1"
 }
 
 check_planted_locks() {

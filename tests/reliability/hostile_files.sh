@@ -50,6 +50,9 @@ delete_first_row() {
 # record_count FILE: how many records it holds.
 record_count() { records_of "$1" | wc -l; }
 
+# holds_records FILE COUNT: the file holds COUNT records.
+holds_records() { [ "$(record_count "$1")" -eq "$2" ]; }
+
 check_victim() {
     [ "$(cat "$1")" = "$victim_text" ] || fail "the link's target $1 was written to"
 }
@@ -72,7 +75,7 @@ check_planted_temporaries() {
         fail "the log does not hold the seeded sessions and the new one"
     ln -sf "$scratch/victim-staging" "$app/DataCopy.data"
     delete_first_row
-    await 10 "the deletion" test "$(record_count "$app/Data.data")" -eq "$seeded_sessions"
+    await 10 "the deletion" holds_records "$app/Data.data" "$seeded_sessions"
     no_error_box || fail "an error box came up"
     end_program
     check_victim "$scratch/victim-checkpoint"
@@ -96,7 +99,7 @@ check_linked_log() {
     start_program "$app"
     await_program_up
     delete_first_row
-    await 10 "the deletion" test "$(record_count "$disk/orvetto-log")" -eq $((before - 1))
+    await 10 "the deletion" holds_records "$disk/orvetto-log" $((before - 1))
     bring_link_up
     await 10 "a checkpoint" test -s "$app/Process"
     take_link_down
