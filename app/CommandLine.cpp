@@ -206,7 +206,7 @@ private:
 
     static UsageError BadDay(const std::string& option, const std::string& text) {
         return Usage(option + ": " + Quoted(text) +
-                     " is no day from 30.12.1899 to 31.12.9999 as dd.mm.yyyy or yyyy-mm-dd");
+                     " is no day from 01.01.0001 to 31.12.9999 as dd.mm.yyyy or yyyy-mm-dd");
     }
 
     std::variant<CommandLine, UsageError> Finish() const {

@@ -163,6 +163,7 @@ bool TForm2::FormClose() {
     if (options_.ConfirmActions && !Boxes().Confirm(this, kQuitQuestion)) {
         return false;
     }
+    RunHandler(this, [this] { tracker_.SaveCountedTime(); });
     trayIcon_->hide();
     return true;
 }

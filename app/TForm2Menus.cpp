@@ -211,7 +211,7 @@ void TForm2::DeleteSelectedRow() {
 }
 
 void TForm2::OpenHelp() {
-    Opener().OpenFile(helpFile_, ShowState::Normal);
+    RunHandler(this, [this] { Opener().OpenFile(helpFile_, ShowState::Normal); });
 }
 
 // The areas whose press closes the menus, and whose pointer moves take a highlight away.

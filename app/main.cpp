@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/EndOfRun.h"
 #include "app/InstanceGuard.h"
 #include "app/ProgramFolders.h"
 #include "app/TForm2.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[]) {
     orvetto::TForm1 form1(form2);
     orvetto::TForm3 form3;
     form2.SetDialogs(&form1, &form3);
+    orvetto::EndOfRun endOfRun(application, [&form2] { form2.Tracker().SaveCountedTime(); });
     form2.show();
     return QApplication::exec();
 }

@@ -38,18 +38,19 @@ std::string TwoDigits(unsigned value) {
 }  // namespace
 
 std::optional<std::int64_t> DayNumber(TDateTime value) {
-    if (!std::isfinite(value) || value < static_cast<double>(kFirstDay) ||
-        value >= static_cast<double>(kEndDay)) {
+    if (!(value > static_cast<double>(kFirstDay - 1) && value < static_cast<double>(kEndDay))) {
         return std::nullopt;
     }
     // The whole days after bringing the value to the nearest millisecond, as SplitDays counts
-    // them; this runs once per log record, so it avoids the rounding call.
-    double whole = std::floor(value);
-    if ((value - whole) * kMSecsPerDay >= kMSecsPerDay - 0.5) {
+    // them, counted away from day 0 like the time of day; this runs once per log record, so it
+    // avoids the rounding call.
+    double magnitude = std::fabs(value);
+    double whole = std::floor(magnitude);
+    if ((magnitude - whole) * kMSecsPerDay >= kMSecsPerDay - 0.5) {
         whole += 1.0;
     }
-    auto day = static_cast<std::int64_t>(whole);
-    if (day >= kEndDay) {
+    auto day = static_cast<std::int64_t>(value < 0 ? -whole : whole);
+    if (day < kFirstDay || day >= kEndDay) {
         return std::nullopt;
     }
     return day;
@@ -125,6 +126,10 @@ std::string TimeText(TDateTime value) {
 
 TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds) {
     return ((hours * 3600 + minutes * 60 + seconds) * 1000.0 + milliseconds) / kMSecsPerDay;
+}
+
+TDateTime SummedDuration(TDateTime duration) {
+    return std::isfinite(duration) && std::fabs(duration) < kLargestExact ? duration : 0.0;
 }
 
 }  // namespace orvetto

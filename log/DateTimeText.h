@@ -6,15 +6,17 @@
 
 namespace orvetto {
 
-// A point or span of time: whole days since 1899-12-30, the fraction is the time of day.
+// A point or span of time: whole days since 1899-12-30, the fraction is the time of day. Before
+// that day the value is negative and its fraction counts the time of day away from the day:
+// -1.25 is 29.12.1899 at 6:00, and -0.25 is 30.12.1899 at 6:00 as well as 0.25 is.
 using TDateTime = double;
 
 inline constexpr double kMSecsPerDay = 86'400'000.0;
 inline constexpr TDateTime kOneSecond = 1.0 / 86'400.0;
 
-// Day numbers of 30.12.1899 and of the day after 31.12.9999. Values outside this range, and
+// Day numbers of 01.01.0001 and of the day after 31.12.9999. Values outside this range, and
 // NaN or infinities, name no calendar day: no session can lie there.
-inline constexpr std::int64_t kFirstDay = 0;
+inline constexpr std::int64_t kFirstDay = -693'593;
 inline constexpr std::int64_t kEndDay = 2'958'466;
 
 // The calendar day of a value, or nothing when the value is damaged or out of range.
@@ -52,5 +54,9 @@ std::string TimeText(TDateTime value);
 std::string TimeText(TimeParts parts);
 
 TDateTime EncodeTime(int hours, int minutes, int seconds, int milliseconds);
+
+// What a duration adds to a total: its value, or zero for a damaged one (NaN, infinite, or too
+// large to hold a time of day), which its row shows as 0:00:00.
+TDateTime SummedDuration(TDateTime duration);
 
 }  // namespace orvetto

@@ -91,7 +91,7 @@ void LoadDayTable(SessionFiles& files, bool takeCheckpoint, DayView& view) {
                                         TimeText(record.EndTime), TimeText(record.Duration)});
             ++nextRow;
             view.table.AppendBlankRow();
-            dayTotal += record.Duration;
+            dayTotal += SummedDuration(record.Duration);
         }
     });
     view.dayTotal = kDayTotalPrefix + TimeText(dayTotal);

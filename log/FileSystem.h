@@ -42,7 +42,8 @@ public:
     virtual void Remove(const std::string& path) = 0;
     // Makes renames and removals inside the folder durable.
     virtual void SyncDirectory(const std::string& directory) = 0;
-    // The names of the entries in a folder, in no particular order.
+    // The names of the regular files in a folder (a link counts as what it leads to), in no
+    // particular order.
     virtual std::vector<std::string> ListDirectory(const std::string& directory) = 0;
     // The path a chain of symbolic links at path ends at, or path itself when it is no link
     // (or does not exist). The target need not exist. A layer without links keeps this one.

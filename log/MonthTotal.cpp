@@ -11,7 +11,7 @@ void MonthTotal::Add(TDateTime duration) {
     if (minutes >= 60) {
         hours_ += 1;
     }
-    rest_ += duration;
+    rest_ += SummedDuration(duration);
 }
 
 std::string MonthTotal::Text() const {

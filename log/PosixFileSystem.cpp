@@ -156,6 +156,18 @@ public:
         }
     }
 
+    // A link counts as what it leads to; a folder, a FIFO or a dangling link is no file.
+    static bool IsRegularFile(DIR* folder, const dirent& entry) {
+        if (entry.d_type == DT_REG) {
+            return true;
+        }
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+            return false;
+        }
+        struct stat status {};
+        return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+    }
+
     std::vector<std::string> ListDirectory(const std::string& directory) override {
         DIR* folder = ::opendir(directory.c_str());
         if (folder == nullptr) {
@@ -163,9 +175,8 @@ public:
         }
         std::vector<std::string> names;
         while (const dirent* entry = ::readdir(folder)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(std::move(name));
+            if (IsRegularFile(folder, *entry)) {
+                names.emplace_back(entry->d_name);
             }
         }
         ::closedir(folder);

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -37,6 +38,17 @@ void MakeFolders(const std::string& path) {
     }
 }
 
+// Makes path a symbolic link to target, replacing what was there in one step.
+void ReplaceLink(const std::string& target, const std::string& path) {
+    const std::string fresh = path + ".tmp";
+    ::unlink(fresh.c_str());
+    if (::symlink(target.c_str(), fresh.c_str()) != 0 ||
+        ::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        throw std::runtime_error(kAutostartFailure);
+    }
+}
+
 class XdgAutostart final : public Autostart {
 public:
     explicit XdgAutostart(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
@@ -44,14 +56,16 @@ public:
     void Apply(bool runAtStartup, const std::string& executablePath) override {
         const std::string folder = AutostartFolder();
         const std::string entry = folder + "/Orvetto.desktop";
+        const std::string link = folder + "/.Orvetto.program";
         try {
             if (runAtStartup) {
                 MakeFolders(folder);
-                const std::string text = AutostartEntryText(executablePath);
+                const std::string text = AutostartEntryText(LaunchPath(executablePath, link));
                 ReplaceFile(fileSystem_, entry, reinterpret_cast<const std::uint8_t*>(text.data()),
                             text.size(), Durability::RenameOnly);
             } else {
-                RemoveEntry(entry);
+                RemoveIfThere(entry);
+                RemoveIfThere(link);
             }
         } catch (const IoError&) {
             throw std::runtime_error(kAutostartFailure);
@@ -59,9 +73,25 @@ public:
     }
 
 private:
-    void RemoveEntry(const std::string& entry) {
+    // GLib's launcher and systemd's autostart generator look for the program named in Exec
+    // before they undo the doubling of '%', so a path holding '%' never starts: such a program
+    // starts through a link beside the entry. It still finds its files beside itself, since it
+    // knows its own path from the system, not from the link.
+    std::string LaunchPath(const std::string& executablePath, const std::string& link) {
+        if (executablePath.find('%') == std::string::npos) {
+            RemoveIfThere(link);
+            return executablePath;
+        }
+        if (link.find('%') != std::string::npos) {
+            throw std::runtime_error(kAutostartFailure);
+        }
+        ReplaceLink(executablePath, link);
+        return link;
+    }
+
+    void RemoveIfThere(const std::string& path) {
         try {
-            fileSystem_.Remove(entry);
+            fileSystem_.Remove(path);
         } catch (const IoError& error) {
             if (error.ErrorNumber() != ENOENT) {
                 throw;

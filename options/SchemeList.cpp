@@ -12,7 +12,7 @@ namespace {
 // The scheme's name for a folder entry, or nothing for an entry the program could not load.
 std::optional<std::string> SchemeNameOf(const std::string& entry) {
     const std::string extension = kSchemeExtension;
-    if (entry.size() < extension.size() ||
+    if (entry.size() <= extension.size() ||
         entry.compare(entry.size() - extension.size(), extension.size(), extension) != 0) {
         return std::nullopt;
     }

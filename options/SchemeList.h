@@ -20,8 +20,8 @@ struct SchemeListing {
 
 // Lists the `.color` files of the folder, sorted by name, and makes the settings name one of
 // them: the last one named exactly like the stored scheme, or else the first (in memory only).
-// Only files the program can load again are listed: the extension exactly ".color", a name of
-// at most 20 characters that Windows-1251 can write. With none there, the default scheme is
+// Only regular files the program can load again are listed: the extension exactly ".color", a
+// name of 1 to 20 characters that Windows-1251 can write. With none there, the default scheme is
 // written from the colours given, and becomes current.
 SchemeListing ListSchemes(FileSystem& fileSystem, const std::string& directory, TOptionRec& options,
                           const TSchemeRec& presentColours);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -96,16 +99,95 @@ TEST_F(AutostartTest, EntryStartsExactlyTheProgramWhateverItsFolderHolds) {
         std::string entry = Entry();
         EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Orvetto\n"),
                   std::string::npos);
-        EXPECT_EQ(LaunchArguments(entry), std::vector<std::string>{program}) << entry;
-        EXPECT_EQ(KeyValue(entry, "TryExec"), program) << entry;
+        std::vector<std::string> arguments = LaunchArguments(entry);
+        ASSERT_EQ(arguments.size(), 1u) << entry;
+        if (program.find('%') == std::string::npos) {
+            EXPECT_EQ(arguments[0], program) << entry;
+            EXPECT_EQ(KeyValue(entry, "TryExec"), program) << entry;
+            EXPECT_FALSE(dir.Exists("config/autostart/.Orvetto.program"));
+        } else {
+            // A launcher finds the program only by a path without '%': a link to it.
+            EXPECT_EQ(arguments[0], dir.File("config/autostart/.Orvetto.program")) << entry;
+            EXPECT_EQ(KeyValue(entry, "TryExec"), arguments[0]) << entry;
+            EXPECT_EQ(std::filesystem::read_symlink(arguments[0]), program);
+        }
+    }
+}
+
+// Runs the command, with the file given as one argument, and tells whether it succeeded.
+bool RunCommand(const std::string& command, const std::string& file) {
+    std::string quoted = "'";
+    for (char c : file) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return std::system((command + ' ' + quoted + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The entry started by GLib's own launcher, as a desktop starts it: each folder holds a stand-in
+// for the program that notes it ran.
+TEST_F(AutostartTest, RealLauncherStartsTheProgramWhateverItsFolderHolds) {
+    if (std::system("command -v gio >/dev/null") != 0) {
+        if (const char* required = std::getenv("ORVETTO_REQUIRE_PRIVILEGED");
+            required != nullptr && std::string(required) == "1") {
+            FAIL() << "needs gio (libglib2.0-bin, scripts/install-deps.sh test)";
+        }
+        GTEST_SKIP() << "needs gio (libglib2.0-bin, scripts/install-deps.sh test)";
+    }
+    const std::string folders[] = {
+        "orvetto",
+        "a user/my programs",
+        "say \"hi\" and 'bye'",
+        "$(touch pwned)/`id`/${HOME}",
+        "100% sure/%f %u",
+        "back\\slash\\n",
+        "semi;colon|pipe&amp>gt<lt",
+        "line\nbreak\ttab",
+    };
+    const std::string ran = dir.File("ran");
+    for (std::size_t index = 0; index < std::size(folders); ++index) {
+        const std::string folder = dir.File("programs/" + folders[index]);
+        std::filesystem::create_directories(folder);
+        const std::string program = folder + "/orvetto";
+        {
+            std::ofstream standIn(program);
+            standIn << "#!/bin/sh\necho " << index << " >>'" << ran << "'\n";
+        }
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        autostart->Apply(true, program);
+        ASSERT_TRUE(RunCommand("gio launch", dir.File("config/autostart/Orvetto.desktop")))
+            << folders[index] << "\n"
+            << Entry();
+        bool started = false;
+        for (int wait = 0; wait < 100 && !started; ++wait) {
+            std::ifstream in(ran);
+            for (std::string line; std::getline(in, line);) {
+                started = started || line == std::to_string(index);
+            }
+            usleep(50'000);
+        }
+        EXPECT_TRUE(started) << folders[index] << "\n" << Entry();
+    }
+    EXPECT_FALSE(dir.Exists("pwned"));
+}
+
+TEST_F(AutostartTest, ProgramWithAPercentSignAndNoPlaceForItsLinkIsReported) {
+    setenv("XDG_CONFIG_HOME", dir.File("100% config").c_str(), 1);
+    autostart->Apply(true, "/opt/orvetto/orvetto");
+    try {
+        autostart->Apply(true, "/tmp/100% sure/orvetto");
+        FAIL() << "an entry that cannot start the program went unreported";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Failed to set data for 'Orvetto'");
     }
 }
 
 TEST_F(AutostartTest, OffRemovesTheEntryAndOnWritesItAgain) {
     autostart->Apply(true, "/opt/orvetto/orvetto");
     EXPECT_TRUE(dir.Exists("config/autostart/Orvetto.desktop"));
+    autostart->Apply(true, "/tmp/100% sure/orvetto");
     autostart->Apply(false, "/opt/orvetto/orvetto");
     EXPECT_FALSE(dir.Exists("config/autostart/Orvetto.desktop"));
+    EXPECT_FALSE(dir.Exists("config/autostart/.Orvetto.program"));
     autostart->Apply(false, "/opt/orvetto/orvetto");  // already gone: nothing to report
     autostart->Apply(true, "/opt/orvetto/orvetto");
     EXPECT_TRUE(dir.Exists("config/autostart/Orvetto.desktop"));

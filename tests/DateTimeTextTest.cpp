@@ -25,6 +25,19 @@ TEST(DateText, ShowsTheCalendarDayAsDdMmYyyy) {
         {2'958'465.0, "31.12.9999"},
         // brought to the nearest millisecond first, like the time text
         {37'991.999'999'999, "06.01.2004"},
+        // before 30.12.1899 the fraction counts away from the day, towards the day before
+        {-1.0, "29.12.1899"},
+        {-1.25, "29.12.1899"},
+        {-1.999'999'99, "29.12.1899"},
+        {-1.999'999'999'99, "28.12.1899"},
+        {-0.25, "30.12.1899"},
+        {-0.999'999'999'99, "29.12.1899"},
+        {-std::numeric_limits<double>::denorm_min(), "30.12.1899"},
+        {-2.0, "28.12.1899"},
+        {-30.5, "30.11.1899"},
+        {-36'522.0, "01.01.1800"},
+        {-693'593.0, "01.01.0001"},
+        {-693'593.999, "01.01.0001"},
     };
     for (const DateCase& c : cases) {
         EXPECT_EQ(DateText(c.value), c.text) << c.value;
@@ -35,12 +48,11 @@ TEST(DateText, DamagedValuesNameNoDay) {
     const double damaged[] = {std::numeric_limits<double>::quiet_NaN(),
                               std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity(),
-                              -1.0,
-                              -0.25,
+                              -693'594.0,  // 31.12.0000
+                              -693'593.999'999'999'9,
                               2'958'466.0,
                               1e300,
-                              -1e300,
-                              std::numeric_limits<double>::denorm_min() * -1};
+                              -1e300};
     for (double value : damaged) {
         EXPECT_EQ(DateText(value), "") << value;
         EXPECT_EQ(MonthKey(value), "") << value;
@@ -55,6 +67,12 @@ TEST(DateText, KeysAreTheTextsPositionalParts) {
     EXPECT_EQ(YearKey(37'991.0), "2004");
     EXPECT_TRUE(SameDay(37'991.0, 37'991.9));
     EXPECT_FALSE(SameDay(37'991.0, 37'992.0));
+    EXPECT_EQ(MonthKey(-1.5), "12.1899");
+    EXPECT_EQ(YearKey(-3.0), "1899");
+    EXPECT_EQ(YearKey(-365.0), "1898");
+    EXPECT_TRUE(SameDay(-0.75, 0.75));
+    EXPECT_TRUE(SameDay(-1.0, -1.75));
+    EXPECT_FALSE(SameDay(-1.0, 0.0));
 }
 
 TEST(DateText, CivilConversionRoundTripsEveryDay) {
@@ -79,6 +97,8 @@ TEST(TimeText, RoundsToTheMillisecondThenDropsIt) {
         {0.999'999'999'99, "0:00:00"},               // rounds up to a whole day
         {1.0 + EncodeTime(0, 10, 0, 0), "0:10:00"},  // only the fraction of the day shows
         {37 * kOneSecond, "0:00:37"},
+        {-1.25, "6:00:00"},  // the time of day counts away from the day before 30.12.1899
+        {-(2.0 + EncodeTime(23, 59, 59, 0)), "23:59:59"},
     };
     for (const TimeCase& c : cases) {
         EXPECT_EQ(TimeText(c.value), c.text) << c.value;

@@ -66,6 +66,26 @@ protected:
     DayView view;
 };
 
+// A damaged duration shows as 0:00:00 in its row and counts as that in both totals.
+TEST_F(DayViewTest, DamagedDurationsCountAsZeroInBothTotals) {
+    const TDateTime picked = Day(2004, 1, 5);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double damaged : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300}) {
+        dir.Write("Data.data", Bytes({
+                                   Session(picked, Hms(1, 0, 0), Hms(0, 20, 5)),
+                                   {picked, Hms(2, 0, 0), Hms(2, 0, 0), damaged},
+                                   {picked + 1, Hms(2, 0, 0), Hms(2, 0, 0), damaged},
+                                   Session(picked, Hms(3, 0, 0), Hms(1, 0, 7)),
+                               }));
+        view.picked = picked;
+        Load();
+        ASSERT_EQ(view.table.RowCount(), 5) << damaged;
+        EXPECT_EQ(view.table.RowAt(2)[3], "0:00:00") << damaged;
+        EXPECT_EQ(view.dayTotal, "Общее время за день:     1:20:12") << damaged;
+        EXPECT_EQ(view.monthTotal, "Общее время за месяц:   1:20:12") << damaged;
+    }
+}
+
 TEST_F(DayViewTest, EmptyLogGivesHeaderBlankRowAndZeroTotals) {
     view.picked = Day(2004, 1, 5);
     Load();
@@ -125,6 +145,37 @@ TEST_F(DayViewTest, DamagedRecordsNeverCountInTheMonthOfTheFirstDays) {
         Load();
         EXPECT_EQ(view.monthTotal, "Общее время за месяц:   0:00:00") << picked;
         EXPECT_EQ(view.table.RowCount(), 2);
+    }
+}
+
+TEST_F(DayViewTest, DaysBeforeTheThirtiethOfDecember1899AreRealDays) {
+    dir.Write("Data.data", Bytes({
+                               Session(-1.0, Hms(8, 0, 0), Hms(0, 0, 1)),          // 29.12.1899
+                               {-1.75, Hms(9, 0, 0), Hms(9, 0, 2), Hms(0, 0, 2)},  // 29.12, 18:00
+                               Session(-0.5, Hms(10, 0, 0), Hms(0, 0, 4)),         // 30.12.1899
+                               Session(-2.0, Hms(11, 0, 0), Hms(0, 0, 8)),         // 28.12.1899
+                               Session(-30.0, Hms(12, 0, 0), Hms(0, 0, 16)),       // 30.11.1899
+                               Session(1.0, Hms(13, 0, 0), Hms(0, 0, 32)),         // 31.12.1899
+                           }));
+    struct Case {
+        TDateTime picked;
+        std::vector<std::string> starts;
+        const char* dayTotal;
+        const char* monthTotal;
+    };
+    const Case cases[] = {
+        {-1.0, {"8:00:00", "9:00:00"}, "0:00:03", "0:00:47"},
+        {0.0, {"10:00:00"}, "0:00:04", "0:00:47"},
+        {-2.0, {"11:00:00"}, "0:00:08", "0:00:47"},
+        {-30.0, {"12:00:00"}, "0:00:16", "0:00:16"},
+    };
+    for (const Case& c : cases) {
+        view.picked = c.picked;
+        Load();
+        std::vector<std::string> starts = Column(1);
+        EXPECT_EQ(std::vector(starts.begin() + 1, starts.end() - 1), c.starts) << c.picked;
+        EXPECT_EQ(view.dayTotal, std::string(kDayTotalPrefix) + c.dayTotal) << c.picked;
+        EXPECT_EQ(view.monthTotal, std::string(kMonthTotalPrefix) + c.monthTotal) << c.picked;
     }
 }
 

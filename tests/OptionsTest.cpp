@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
 
 #include "log/IoError.h"
 #include "options/SchemeList.h"
@@ -205,6 +208,30 @@ TEST_F(OptionsTest, OnlySchemesThatCanBeLoadedAgainAreListed) {
         dir.Write(name, kBrickBytes);
     }
     EXPECT_EQ(Loaded().Schemes.names, (std::vector<std::string>{"Кирпич", "Ровно двадцать симв"}));
+}
+
+TEST_F(OptionsTest, OnlyRegularFilesWithANameAreListed) {
+    dir.Write("Ночь.color", SchemeBytes(kNight));
+    dir.Write(".color", kBrickBytes);
+    std::filesystem::create_directory(dir.File("Папка.color"));
+    ASSERT_EQ(::mkfifo(dir.File("Канал.color").c_str(), 0600), 0);
+    std::filesystem::create_symlink("Ночь.color", dir.File("Ссылка.color"));
+    std::filesystem::create_symlink("нет такого", dir.File("Пустая ссылка.color"));
+    dir.Write("Тусклая.color", Bytes(12, 0x11));
+    TOption options = Loaded();
+    EXPECT_EQ(options.Schemes.names, (std::vector<std::string>{"Ночь", "Ссылка", "Тусклая"}));
+    EXPECT_EQ(options.SchemeName(), "Ночь");  // the stored Кирпич is not there
+
+    options.SaveOptions(Values("Ссылка"));
+    EXPECT_EQ(Loaded().SchemeColors, kNight);
+    // A short file is still listed, and choosing it gives the error of a short file.
+    options.SaveOptions(Values("Тусклая"));
+    try {
+        Loaded();
+        FAIL() << "a 12-byte scheme was read";
+    } catch (const IoError& error) {
+        EXPECT_STREQ(error.what(), "Read beyond end of file");
+    }
 }
 
 // A folder listing in which two entries carry the same scheme name, as a file system that

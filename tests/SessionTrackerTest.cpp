@@ -51,10 +51,12 @@ struct TickCase {
     TDateTime logged;
 };
 
-TEST_F(SessionTrackerTest, AccountsTwoTicksPerSecondAndLogsTheLastCheckpoint) {
+TEST_F(SessionTrackerTest, AccountsTwoTicksPerSecondAndLogsEverySecondAccounted) {
     const TickCase cases[] = {
         {1, 7, {2, 4, 6}, 3, Hms(0, 0, 3)},
-        {10, 25, {20}, 12, Hms(0, 0, 10)},
+        {10, 25, {20}, 12, Hms(0, 0, 12)},
+        {10, 7, {}, 3, Hms(0, 0, 3)},
+        {60, 119, {}, 59, Hms(0, 0, 59)},
         {1, 1, {}, 0, -1},
     };
     for (const TickCase& c : cases) {
@@ -164,7 +166,7 @@ TEST_F(SessionTrackerTest, ConnectionOverMidnightGivesOneRecordPerDay) {
     EXPECT_EQ(TimeText(log[1].Duration), "0:00:02");
 }
 
-TEST_F(SessionTrackerTest, FailedFinalCheckpointStillReachesTheLogBeforeItIsReplaced) {
+TEST_F(SessionTrackerTest, FailedFinalCheckpointIsWrittenLaterAndLoggedBeforeTheNextSession) {
     tracker.SetSaveInterval(2);
     clock.Set(kToday + EncodeTime(23, 59, 56, 500));
     for (int tick = 0; tick < 6; ++tick) {  // 23:59:57.0 to 23:59:59.5, a checkpoint at 58.5
@@ -181,8 +183,77 @@ TEST_F(SessionTrackerTest, FailedFinalCheckpointStillReachesTheLogBeforeItIsRepl
     std::vector<TSessionRec> log = Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].Day, kToday);
-    EXPECT_EQ(TimeText(log[0].Duration), "0:00:02");
+    EXPECT_EQ(TimeText(log[0].Duration), "0:00:03");
+    EXPECT_EQ(TimeText(log[0].EndTime), "23:59:59");
     EXPECT_EQ(Checkpoint()[0].Day, kToday + 1);
+    EXPECT_EQ(TimeText(Checkpoint()[0].Duration), "0:00:02");
+}
+
+TEST_F(SessionTrackerTest, FinalCheckpointThatFailsAtTheDisconnectIsRetriedOnTheNextTicks) {
+    tracker.SetSaveInterval(10);
+    for (int tick = 0; tick < 25; ++tick) {
+        Tick(1);
+    }
+    fileSystem.FailFrom(fileSystem.Calls() + 1, ENOSPC, true);
+    EXPECT_THROW(Tick(0), IoError);
+    EXPECT_THROW(Tick(0), IoError);
+    EXPECT_FALSE(tracker.SessionActive());
+    EXPECT_EQ(TimeText(Checkpoint()[0].Duration), "0:00:10");
+
+    // A rebuild meanwhile keeps the older checkpoint back: it is about to be replaced.
+    fileSystem.Heal();
+    tracker.DateTimeChange();
+    EXPECT_TRUE(Log().empty());
+    Tick(0);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(TimeText(Log()[0].Duration), "0:00:12");
+    EXPECT_FALSE(dir.Exists("Process"));
+    EXPECT_EQ(view.table.RowAt(1)[3], "0:00:12");
+    Tick(0);
+    EXPECT_EQ(Log().size(), 1u);
+}
+
+TEST_F(SessionTrackerTest, RebuildBetweenTheLinkGoingAndTheNextTickLogsTheSessionOnce) {
+    tracker.SetSaveInterval(10);
+    for (int tick = 0; tick < 25; ++tick) {
+        Tick(1);
+    }
+    probe.Set(0);
+    tracker.DateTimeChange();  // the picker moves before the tick notices the link has gone
+    EXPECT_TRUE(Log().empty());
+    Tick(0);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(TimeText(Log()[0].Duration), "0:00:12");
+}
+
+TEST_F(SessionTrackerTest, SavingTheCountedTimeCheckpointsEverySecondAndTheSessionGoesOn) {
+    tracker.SetSaveInterval(60);
+    tracker.SaveCountedTime();  // nothing accounted yet: nothing is written
+    Tick(1);
+    tracker.SaveCountedTime();
+    EXPECT_FALSE(dir.Exists("Process"));
+
+    for (int tick = 0; tick < 14; ++tick) {  // 15 ticks: 7 seconds
+        Tick(1);
+    }
+    tracker.SaveCountedTime();
+    ASSERT_EQ(Checkpoint().size(), 1u);
+    EXPECT_EQ(TimeText(Checkpoint()[0].Duration), "0:00:07");
+    EXPECT_EQ(TimeText(Checkpoint()[0].EndTime), "10:00:07");
+    EXPECT_EQ(view.table.RowAt(1), (DayTable::Row{"1", "10:00:00", "10:00:07", "0:00:07"}));
+    EXPECT_TRUE(Log().empty());
+
+    // The session goes on with its seconds falling on the same ticks as before.
+    Tick(1);
+    EXPECT_TRUE(tracker.SessionActive());
+    EXPECT_EQ(TimeText(tracker.Elapsed()), "0:00:08");
+
+    // The next start of the program moves the checkpoint into the log.
+    tracker.SaveCountedTime();
+    SessionTracker restarted(probe, clock, files, view);
+    restarted.LoadDayTable();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(TimeText(Log()[0].Duration), "0:00:08");
 }
 
 TEST_F(SessionTrackerTest, FailedCheckpointIsRetriedOnTheNextTick) {

@@ -1,5 +1,9 @@
 #include "tracking/SessionTracker.h"
 
+#include <cerrno>
+
+#include "log/IoError.h"
+
 namespace orvetto {
 
 SessionTracker::SessionTracker(const ConnectionProbe& probe, const Clock& clock,
@@ -9,7 +13,11 @@ SessionTracker::SessionTracker(const ConnectionProbe& probe, const Clock& clock,
 void SessionTracker::MainTimerTimer() {
     if (!Connected()) {
         if (sessionActive_) {
+            statusText_ = kStatusOffline;
             EndSession();
+        } else if (!ended_.empty()) {
+            LogEndedSessions();
+            LoadDayTable();
         }
         return;
     }
@@ -21,6 +29,7 @@ void SessionTracker::MainTimerTimer() {
         elapsed_ += kOneSecond;
         currentSession_.Duration = elapsed_;
         currentSession_.EndTime = clock_.TimeOfDay();
+        secondsUnsaved_ = true;
     }
     statusText_ = kStatusOnlinePrefix + TimeText(elapsed_);
     // Marked active before the checkpoint, so a failing checkpoint never restarts the session.
@@ -30,10 +39,7 @@ void SessionTracker::MainTimerTimer() {
         tickCount_ = 0;
     }
     if (!SameDay(currentSession_.Day, clock_.Today())) {
-        tickCount_ = 0;
-        sessionActive_ = false;
-        WriteProcessFile();
-        LoadDayTable();
+        EndSession();
     }
 }
 
@@ -43,30 +49,75 @@ void SessionTracker::BeginSession() {
     currentSession_.StartTime = clock_.TimeOfDay();
     currentSession_.EndTime = clock_.TimeOfDay();
     currentSession_.Duration = elapsed_;
-    checkpointIsOurs_ = false;
+    secondsUnsaved_ = false;
+    if (ended_.empty()) {
+        checkpointIsOurs_ = false;
+    }
     if (PickedIsToday()) {
         view_.table.AppendBlankRow();
     }
 }
 
+// The session's final checkpoint, with every second it accounted, then the session goes into
+// the log. A session that never accounted a second leaves nothing.
 void SessionTracker::EndSession() {
     tickCount_ = 0;
-    statusText_ = kStatusOffline;
     sessionActive_ = false;
+    if (secondsUnsaved_) {
+        ended_.push_back(currentSession_);
+        secondsUnsaved_ = false;
+    }
+    LogEndedSessions();
     LoadDayTable();
 }
 
+void SessionTracker::LogEndedSessions() {
+    while (!ended_.empty()) {
+        if (!checkpointIsOurs_) {
+            files_.TakeCheckpoint();
+        }
+        files_.WriteCheckpoint(ended_.front());
+        checkpointIsOurs_ = true;
+        if (files_.TakeCheckpoint() != SessionFiles::TakeResult::Taken) {
+            throw IoError(EIO, files_.CheckpointPath());
+        }
+        checkpointIsOurs_ = false;
+        ended_.erase(ended_.begin());
+    }
+}
+
+void SessionTracker::RebuildKeepingTheRunningRow() {
+    LoadDayTable();
+    if (sessionActive_ && PickedIsToday()) {
+        view_.table.AppendBlankRow();
+    }
+}
+
 void SessionTracker::WriteProcessFile() {
+    if (!ended_.empty()) {
+        LogEndedSessions();
+        RebuildKeepingTheRunningRow();
+    }
     int row = view_.table.RowCount() - 2;
     if (!checkpointIsOurs_) {
         files_.TakeCheckpoint();
     }
     files_.WriteCheckpoint(currentSession_);
     checkpointIsOurs_ = true;
+    secondsUnsaved_ = false;
     if (PickedIsToday()) {
         view_.table.SetRow(row,
                            {std::to_string(row), TimeText(currentSession_.StartTime),
                             TimeText(currentSession_.EndTime), TimeText(currentSession_.Duration)});
+    }
+}
+
+void SessionTracker::SaveCountedTime() {
+    if (sessionActive_ && secondsUnsaved_) {
+        WriteProcessFile();
+    } else if (!ended_.empty()) {
+        LogEndedSessions();
+        RebuildKeepingTheRunningRow();
     }
 }
 
@@ -78,8 +129,7 @@ void SessionTracker::DateTimeChange() {
 }
 
 void SessionTracker::LoadDayTable() {
-    bool todaysSessionRuns = Connected() && SameDay(currentSession_.Day, clock_.Today());
-    orvetto::LoadDayTable(files_, !todaysSessionRuns, view_);
+    orvetto::LoadDayTable(files_, !CheckpointHeldBack(), view_);
 }
 
 }  // namespace orvetto

@@ -1,6 +1,7 @@
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
+#include <stdexcept>
 
 #include "ui/DesktopOpener.h"
 
@@ -11,7 +12,9 @@ namespace {
 class Desktop final : public DesktopOpener {
 public:
     void OpenFile(const std::string& path, ShowState) override {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)))) {
+            throw std::runtime_error(CannotOpenText(path));
+        }
     }
     void OpenAddress(const std::string& address, ShowState) override {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));

@@ -114,6 +114,27 @@ TEST_F(TForm2Test, QuittingAsksFirstAndOnlyYesEndsTheProgram) {
     }
 }
 
+TEST_F(TForm2Test, QuittingWhileConnectedCheckpointsEverySecondCounted) {
+    Store([](TOptionRec& o) {
+        o.ConfirmActions = false;
+        o.ShowOnStart = true;
+        o.SaveInterval = 60;
+    });
+    ShowAndPaint();
+    Find<QTimer>("MainTimer")->stop();  // the ticks come from the test
+    probe_->Set(1);
+    for (int tick = 0; tick < 15; ++tick) {
+        clock.AdvanceMilliseconds(500);
+        form->Tracker().MainTimerTimer();
+    }
+    ASSERT_FALSE(dir.Exists("Process"));
+    Find<QMenu>("PopupMenu1")->findChild<QAction*>("N31")->trigger();
+    EXPECT_FALSE(form->isVisible());
+    std::vector<TSessionRec> checkpoint = test::Records(dir.Read("Process"));
+    ASSERT_EQ(checkpoint.size(), 1u);
+    EXPECT_EQ(TimeText(checkpoint[0].Duration), "0:00:07");
+}
+
 TEST_F(TForm2Test, CloseButtonOnlyHidesAndNeverAsks) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();

@@ -134,7 +134,7 @@ void CheckTotals(const DayView& view, const Bytes& log) {
     for (std::size_t i = 0; i < RecordCount(log); ++i) {
         const TSessionRec record = RecordAt(log, i);
         if (SameDateText(record.Day, view.picked)) {
-            day += record.Duration;
+            day += SummedDuration(record.Duration);
             exactDay.Add(record.Duration);
         }
         if (SameMonth(record.Day, view.picked)) {

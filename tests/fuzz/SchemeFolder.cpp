@@ -45,7 +45,7 @@ std::vector<std::string> LoadableSchemes(MemoryFileSystem& fileSystem) {
     const std::string extension = kSchemeExtension;
     std::vector<std::string> names;
     for (const std::string& entry : fileSystem.ListDirectory(kFolder)) {
-        if (entry.ends_with(extension)) {
+        if (entry.size() > extension.size() && entry.ends_with(extension)) {
             std::string name = entry.substr(0, entry.size() - extension.size());
             if (StoredUnchanged(name)) {
                 names.push_back(std::move(name));

@@ -12,8 +12,8 @@ namespace orvetto::fuzz {
 // the name), the name and the content as blocks. Names no folder can hold are left out.
 void PutSchemeFiles(FuzzInput& input, MemoryFileSystem& fileSystem);
 
-// The schemes of the folder that the program can load again: a ".color" file whose name comes
-// back unchanged from the settings record that stores it. Sorted.
+// The schemes of the folder that the program can load again: a ".color" file whose name, not
+// empty, comes back unchanged from the settings record that stores it. Sorted.
 std::vector<std::string> LoadableSchemes(MemoryFileSystem& fileSystem);
 
 }  // namespace orvetto::fuzz

@@ -6,7 +6,8 @@
 # disk through a link named Data.data stays one log: a deletion rewrites the file the link leads
 # to, and a session folds into it. A FIFO as Data.data, Process, Option.opt or the scheme never
 # holds the program up: its window comes, a FIFO in place of the log or the settings is named in
-# the error box, and the FIFO is left alone.
+# the error box and left alone, and one in place of the only scheme is passed over for the
+# default scheme.
 #
 #   hostile_files.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS
 set -u
@@ -133,7 +134,15 @@ check_fifo() {
     sleep 1
     process_running "$program_pid" || fail "the program ended with a FIFO as $name"
     end_program
-    [ -p "$app/$name" ] || fail "the FIFO $name was replaced"
+    if [[ $name == *.color ]]; then
+        # The FIFO is no scheme: the listing passes it over and, finding none, makes the
+        # default scheme.
+        if [ ! -f "$app/$name" ] || [ "$(stat -c %s "$app/$name")" -ne 20 ]; then
+            fail "no default scheme was made in place of the FIFO $name"
+        fi
+    else
+        [ -p "$app/$name" ] || fail "the FIFO $name was replaced"
+    fi
     echo "PASS: with a FIFO as $name the program came up at once${text:+ and said \"$text\"}"
 }
 

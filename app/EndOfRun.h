@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QMetaObject>
+#include <functional>
+
+class QCoreApplication;
+class QGuiApplication;
+
+namespace orvetto {
+
+// While it lives, every way the program ends runs save first: the orderly end of the event loop
+// (the tray menu's quit, and the end signals of the desktop session), the desktop session's
+// request to save its programs' data, and the loss of the display, on which the platform layer
+// ends the program through exit(). Nothing can show an error any more at these moments: what
+// save throws goes to the standard error output.
+class EndOfRun {
+public:
+    EndOfRun(QGuiApplication& application, std::function<void()> save);
+    ~EndOfRun();
+    EndOfRun(const EndOfRun&) = delete;
+    EndOfRun& operator=(const EndOfRun&) = delete;
+
+private:
+    std::function<void()> save_;
+    QMetaObject::Connection commitData_;
+    QMetaObject::Connection aboutToQuit_;
+};
+
+// Ends the event loop in order when the desktop session asks the program to end (SIGTERM,
+// SIGHUP, SIGINT on Linux); a second such request ends it at once. One file per platform.
+void EndLoopOnEndSignals(QCoreApplication& application);
+
+}  // namespace orvetto
