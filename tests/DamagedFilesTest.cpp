@@ -74,13 +74,15 @@ TEST(DamagedFiles, OptionAndSchemeFilesOfEveryLength) {
 TEST(DamagedFiles, FifoInPlaceOfAFileIsRefusedAtOnce) {
     struct Case {
         const char* name;
-        const char* error;  // nothing: the file is skipped silently
+        const char* error;  // nothing: no error at all
+        bool kept;
     };
     const Case cases[] = {
-        {"Data.data", "Data.data is not a regular file"},
-        {"Process", nullptr},  // a checkpoint that cannot be read waits, unread
-        {"Option.opt", "Option.opt is not a regular file"},
-        {"Кирпич.color", "Кирпич.color is not a regular file"},
+        {"Data.data", "Data.data is not a regular file", true},
+        {"Process", nullptr, true},  // a checkpoint that cannot be read waits, unread
+        {"Option.opt", "Option.opt is not a regular file", true},
+        // The listing passes over what is no file; finding no scheme, it makes the default one.
+        {"Кирпич.color", nullptr, false},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -105,7 +107,32 @@ TEST(DamagedFiles, FifoInPlaceOfAFileIsRefusedAtOnce) {
         EXPECT_EQ(raised, c.error ? c.error : "") << c.name;
         struct stat info {};
         ASSERT_EQ(::lstat(dir.File(c.name).c_str(), &info), 0);
-        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << c.name << " was replaced";
+        EXPECT_EQ(S_ISFIFO(info.st_mode), c.kept) << c.name;
+    }
+}
+
+// The file layer gives only regular files, in every mode, and never waits on a FIFO.
+TEST(DamagedFiles, FileLayerOpensNoFifoInAnyMode) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    struct Case {
+        OpenMode mode;
+        const char* error;
+    };
+    const Case cases[] = {
+        {OpenMode::ReadOnly, "fifo is not a regular file"},
+        {OpenMode::ReadWrite, "fifo is not a regular file"},
+        {OpenMode::CreateReadWrite, "fifo is not a regular file"},
+        {OpenMode::CreateTruncate, "fifo is not a regular file"},
+        {OpenMode::CreateNew, "File access denied"},  // an entry is there already
+    };
+    for (const Case& c : cases) {
+        try {
+            SystemFileSystem().Open(dir.File("fifo"), c.mode);
+            ADD_FAILURE() << "opened " << static_cast<int>(c.mode);
+        } catch (const IoError& error) {
+            EXPECT_STREQ(error.what(), c.error) << static_cast<int>(c.mode);
+        }
     }
 }
 
