@@ -3,6 +3,7 @@
 #   test      running every test
 #   sanitize  the sanitizer runtimes of gcc (preset "asan")
 #   fuzz      clang with libFuzzer and its sanitizer runtimes (preset "fuzz")
+#   windows   the mingw-w64 cross compiler, wine, GoogleTest's sources and chmcmd (preset "windows")
 # As root it installs what is missing; otherwise it prints the exact command to run.
 set -eu
 
@@ -11,6 +12,9 @@ test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick 
 sanitize_packages="libasan8 libubsan1"
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
 fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"
+# googletest holds GoogleTest's sources, built for Windows; fp-utils holds chmcmd, the compiler
+# of help.chm; util-linux has flock and unshare for the runs under wine.
+windows_packages="g++-mingw-w64-x86-64-posix wine64 googletest fp-utils util-linux"
 
 packages=$build_packages
 for group in "$@"; do
@@ -18,8 +22,9 @@ for group in "$@"; do
         test) packages="$packages $test_packages" ;;
         sanitize) packages="$packages $sanitize_packages" ;;
         fuzz) packages="$packages $fuzz_packages" ;;
+        windows) packages="$packages $windows_packages" ;;
         *)
-            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz)" >&2
+            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz, windows)" >&2
             exit 2
             ;;
     esac

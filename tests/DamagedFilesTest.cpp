@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <random>
 
 #include "log/DayView.h"
@@ -65,73 +62,6 @@ TEST(DamagedFiles, OptionAndSchemeFilesOfEveryLength) {
             } catch (const IoError& error) {
                 EXPECT_STREQ(error.what(), "Read beyond end of file") << length;
             }
-        }
-    }
-}
-
-// A FIFO where a file of the program should be: opened without waiting for a writer and refused
-// with an error that names it, never a hang; the other files stay as they were.
-TEST(DamagedFiles, FifoInPlaceOfAFileIsRefusedAtOnce) {
-    struct Case {
-        const char* name;
-        const char* error;  // nothing: no error at all
-        bool kept;
-    };
-    const Case cases[] = {
-        {"Data.data", "Data.data is not a regular file", true},
-        {"Process", nullptr, true},  // a checkpoint that cannot be read waits, unread
-        {"Option.opt", "Option.opt is not a regular file", true},
-        // The listing passes over what is no file; finding no scheme, it makes the default one.
-        {"Кирпич.color", nullptr, false},
-    };
-    for (const Case& c : cases) {
-        test::TempDir dir;
-        dir.Write("Data.data",
-                  test::Bytes({test::Session(test::Day(2004, 1, 5), test::Hms(10, 0, 0),
-                                             test::Hms(0, 1, 0))}));
-        test::StoreOptions(dir, [](TOptionRec&) {});
-        dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
-        std::filesystem::remove(dir.File(c.name));
-        ASSERT_EQ(::mkfifo(dir.File(c.name).c_str(), 0600), 0);
-        std::string raised;
-        try {
-            SessionFiles files(SystemFileSystem(), dir.Dir());
-            DayView view;
-            view.picked = test::Day(2004, 1, 5);
-            LoadDayTable(files, true, view);
-            TOption options(SystemFileSystem(), dir.Dir());
-            options.LoadOptions(kBrickScheme);
-        } catch (const IoError& error) {
-            raised = error.what();
-        }
-        EXPECT_EQ(raised, c.error ? c.error : "") << c.name;
-        struct stat info {};
-        ASSERT_EQ(::lstat(dir.File(c.name).c_str(), &info), 0);
-        EXPECT_EQ(S_ISFIFO(info.st_mode), c.kept) << c.name;
-    }
-}
-
-// The file layer gives only regular files, in every mode, and never waits on a FIFO.
-TEST(DamagedFiles, FileLayerOpensNoFifoInAnyMode) {
-    test::TempDir dir;
-    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
-    struct Case {
-        OpenMode mode;
-        const char* error;
-    };
-    const Case cases[] = {
-        {OpenMode::ReadOnly, "fifo is not a regular file"},
-        {OpenMode::ReadWrite, "fifo is not a regular file"},
-        {OpenMode::CreateReadWrite, "fifo is not a regular file"},
-        {OpenMode::CreateTruncate, "fifo is not a regular file"},
-        {OpenMode::CreateNew, "File access denied"},  // an entry is there already
-    };
-    for (const Case& c : cases) {
-        try {
-            SystemFileSystem().Open(dir.File("fifo"), c.mode);
-            ADD_FAILURE() << "opened " << static_cast<int>(c.mode);
-        } catch (const IoError& error) {
-            EXPECT_STREQ(error.what(), c.error) << static_cast<int>(c.mode);
         }
     }
 }

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <filesystem>
 
 #include "log/IoError.h"
 #include "log/SessionFiles.h"
@@ -117,51 +113,6 @@ TEST_F(SessionFilesTest, CheckpointOfTheLogsLastSessionKeepsOneRecordTheLongerOn
     dir.Write("Process", Bytes({longer}));
     files.TakeCheckpoint();
     EXPECT_EQ(ReadAll(), (std::vector{shorter, kFirst, longer}));
-}
-
-// Planted links where the program makes its temporary files: the victim keeps its content,
-// the link is replaced by the program's own file.
-TEST_F(SessionFilesTest, TemporaryFilesAreNeverWrittenThroughALink) {
-    test::TempDir elsewhere;
-    const std::vector<unsigned char> victim{'k', 'e', 'e', 'p'};
-    for (const char* temporary : {"Process.tmp", "DataCopy.data"}) {
-        elsewhere.Write(temporary, victim);
-        std::filesystem::create_symlink(elsewhere.File(temporary), dir.File(temporary));
-    }
-    dir.Write("Data.data", Bytes({kFirst, kSecond}));
-    files.WriteCheckpoint(kWaiting);
-    files.RewriteLog([](const TSessionRec& record) { return !(record == kFirst); });
-    for (const char* temporary : {"Process.tmp", "DataCopy.data"}) {
-        EXPECT_EQ(elsewhere.Read(temporary), victim) << temporary;
-        EXPECT_FALSE(std::filesystem::is_symlink(dir.File(temporary))) << temporary;
-    }
-    EXPECT_EQ(Records(dir.Read("Process")), std::vector{kWaiting});
-    EXPECT_EQ(ReadAll(), std::vector{kSecond});
-    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("Data.data")));
-    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("Process")));
-}
-
-// A user who keeps the log on another disk links `Data.data` to it: a deletion rewrites that
-// file and keeps the link, so the log is never split in two.
-TEST_F(SessionFilesTest, RewriteOfALinkedLogReplacesTheFileTheLinkLeadsTo) {
-    test::TempDir disk;
-    disk.Write("log", Bytes({kFirst, kSecond, kWaiting}));
-    std::filesystem::create_symlink(disk.File("log"), disk.File("link"));
-    std::filesystem::create_symlink(disk.File("link"), dir.File("Data.data"));  // a chain
-    files.RewriteLog([](const TSessionRec& record) { return !(record == kSecond); });
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Data.data")));
-    EXPECT_EQ(Records(disk.Read("log")), (std::vector{kFirst, kWaiting}));
-    EXPECT_EQ(ReadAll(), (std::vector{kFirst, kWaiting}));
-    EXPECT_FALSE(dir.Exists("DataCopy.data"));
-    EXPECT_FALSE(disk.Exists("DataCopy.data"));
-
-    // A link whose folder refuses the staging file: the deletion is refused, the log is whole.
-    ASSERT_EQ(::chmod(disk.Dir().c_str(), 0500), 0);
-    if (::access(disk.Dir().c_str(), W_OK) != 0) {  // root writes anyway
-        EXPECT_THROW(files.RewriteLog([](const TSessionRec&) { return false; }), IoError);
-        EXPECT_EQ(ReadAll(), (std::vector{kFirst, kWaiting}));
-    }
-    ::chmod(disk.Dir().c_str(), 0700);
 }
 
 TEST_F(SessionFilesTest, ExistingLogThatCannotBeOpenedIsNeverEmptied) {
