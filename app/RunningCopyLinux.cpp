@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <cstring>
 
+#include "app/InstanceGuard.h"
 #include "app/RunningCopy.h"
 
 namespace orvetto {
@@ -29,13 +29,14 @@ bool AddressOf(const std::string& path, sockaddr_un& address) {
 
 }  // namespace
 
+// Beside the instance guard, in a folder no other user can enter.
 QString RunningCopyAddress() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/orvetto-window");
+    const std::string folder = SessionFolder();
+    return folder.empty() ? QString() : QString::fromStdString(folder + "/orvetto-window");
 }
 
-// A socket in the user's own runtime folder. Only the copy that holds the instance guard
-// listens, so a socket left there is one that a killed copy could not remove.
+// Only the copy that holds the instance guard listens, so a socket left at the address is one
+// that a killed copy could not remove.
 WindowRequests::WindowRequests(const QString& address,
                                std::function<RunningCopyAnswer()> showWindow)
     : showWindow_(std::move(showWindow)) {

@@ -34,6 +34,21 @@ int RunFromCommandLine(int argc, char* argv[]) {
                                     programDataFolder, std::cout, std::cerr});
 }
 
+// A second copy of this session: a running copy with no tray brings its window to the front;
+// one in the tray is pointed at.
+void TellOfRunningCopy() {
+    switch (orvetto::AskRunningCopyForItsWindow(orvetto::RunningCopyAddress())) {
+        case orvetto::RunningCopyAnswer::Shown:
+            break;
+        case orvetto::RunningCopyAnswer::Minimised:
+            orvetto::Boxes().Inform(nullptr, kRunningMinimised);
+            break;
+        default:
+            orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
+            break;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -41,26 +56,22 @@ int main(int argc, char* argv[]) {
         return RunFromCommandLine(argc, argv);
     }
     QApplication application(argc, argv);
+    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
+    const std::string dataFolder = orvetto::DataFolder(programFolder);
     std::unique_ptr<orvetto::InstanceGuard> guard = orvetto::AcquireInstanceGuard();
     if (!guard) {
-        // A running copy with no tray brings its window to the front instead.
-        switch (orvetto::AskRunningCopyForItsWindow(orvetto::RunningCopyAddress())) {
-            case orvetto::RunningCopyAnswer::Shown:
-                break;
-            case orvetto::RunningCopyAnswer::Minimised:
-                orvetto::Boxes().Inform(nullptr, kRunningMinimised);
-                break;
-            default:
-                orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
-                break;
-        }
+        TellOfRunningCopy();
+        return 0;
+    }
+    std::unique_ptr<orvetto::InstanceGuard> folderLock = orvetto::LockDataFolder(dataFolder);
+    if (!folderLock) {
+        orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
         return 0;
     }
     QApplication::setApplicationName("Orvetto");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
-    orvetto::TForm2 form2(orvetto::SystemFileSystem(), orvetto::DataFolder(programFolder),
+    orvetto::TForm2 form2(orvetto::SystemFileSystem(), dataFolder,
                           orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock());
     form2.SetHelpFile(orvetto::HelpFile(programFolder));
     orvetto::TForm1 form1(form2);

@@ -88,21 +88,46 @@ int OpenFlags(OpenMode mode) {
         case OpenMode::ReadWrite:
             return O_RDWR;
         case OpenMode::CreateReadWrite:
-            return O_RDWR | O_CREAT;
         case OpenMode::CreateTruncate:
-            return O_RDWR | O_CREAT | O_TRUNC;
+            return O_RDWR | O_CREAT;
+        case OpenMode::CreateNew:
+            return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
     }
     return O_RDONLY;
+}
+
+// Opens without waiting (a FIFO would block the opening until a writer comes) and keeps the
+// descriptor only for a regular file. Emptying comes after that check, so nothing else is
+// ever truncated.
+int OpenRegularFile(const std::string& path, OpenMode mode) {
+    int fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ENXIO) {  // a socket
+            errno = kNotRegularFile;
+        }
+        Fail(path);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        errno = error;
+        Fail(path);
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0)) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        Fail(path);
+    }
+    return fd;
 }
 
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
-        int fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            Fail(path);
-        }
-        return std::make_unique<PosixFile>(fd, path);
+        return std::make_unique<PosixFile>(OpenRegularFile(path, mode), path);
     }
 
     void Rename(const std::string& from, const std::string& to) override {
@@ -156,6 +181,29 @@ public:
         }
         ::closedir(folder);
         return names;
+    }
+
+    std::string ResolveLinks(const std::string& path) override {
+        constexpr int kMostLinks = 40;  // as the kernel allows in one path
+        std::string resolved = path;
+        for (int links = 0; links < kMostLinks; ++links) {
+            struct stat info {};
+            if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+                return resolved;
+            }
+            std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            ssize_t length = ::readlink(resolved.c_str(), target.data(), target.size());
+            if (length < 0) {
+                Fail(resolved);
+            }
+            target.resize(static_cast<std::size_t>(length));
+            if (target.empty() || target.front() != '/') {
+                target = resolved.substr(0, resolved.find_last_of('/') + 1) + target;
+            }
+            resolved = std::move(target);
+        }
+        errno = ELOOP;
+        Fail(path);
     }
 };
 
