@@ -11,10 +11,10 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
+#include <initializer_list>
 
 #include "app/TrayHost.h"
 #include "app/TrayMenuRelease.h"
-#include "options/StepFailures.h"
 #include "options/TForm1.h"
 #include "ui/BevelPanel.h"
 #include "ui/DesktopOpener.h"
@@ -53,18 +53,13 @@ const char* const kQuitQuestion =
 
 }  // namespace
 
-TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
-               std::unique_ptr<ConnectionProbe> probe, const Clock& clock)
+TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     : ChromeWindow("Form2", {267, 372}, "", 253),
-      probe_(std::move(probe)),
-      clock_(clock),
-      files_(fileSystem, dataDirectory),
-      tracker_(*probe_, clock_, files_, view_),
-      deletions_(files_, view_, *probe_, clock_, [this] { tracker_.LoadDayTable(); }),
-      options_(fileSystem, dataDirectory),
-      autostart_(MakeSystemAutostart(fileSystem)) {
+      core_(core),
+      MainTimer(makeTicks(this, "MainTimer")),
+      Timer1(makeTicks(this, "Timer1")) {
     InitResources();
-    helpFile_ = files_.Directory() + HelpFileName();
+    helpFile_ = core_.DataDirectory() + HelpFileName();
     setWindowTitle("Orvetto");
     // Every window of the program, the boxes included, and the tray icon.
     QGuiApplication::setWindowIcon(ProgramIcon());
@@ -84,23 +79,27 @@ TForm2::~TForm2() = default;
 void TForm2::SetDialogs(TForm1* form1, TForm3* form3) {
     form1_ = form1;
     form3_ = form3;
+    for (SettingsWindow* window : std::initializer_list<SettingsWindow*>{form1, this, form3}) {
+        if (window != nullptr) {
+            core_.AddSettingsWindow(*window);
+        }
+    }
 }
 
 void TForm2::FormCreate() {
     PaintScheme(kBrickScheme);
-    view_.picked = clock_.Today();
     DateTime->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
     {
         QSignalBlocker quiet(DateTime);
-        DateTime->setDate(ToQDate(view_.picked));
+        DateTime->setDate(ToQDate(core_.View().picked));
     }
     // A failure here is shown once the event loop runs, as a tick's is: the tray icon and the
     // tracker's timer are set up first, and the ticks go on while the box is open.
-    RunTimerHandler(this, [this] { tracker_.LoadDayTable(); });
+    RunTimerHandler(this, [this] { core_.LoadDayTable(); });
     ShowDayView();
     BuildTray();
     WatchMenuClosers();
-    MainTimer->start();
+    MainTimer->Start();
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -120,41 +119,21 @@ void TForm2::PlaceCentred() {
 
 // The window is shown all the same when applying the settings fails; the box follows the show.
 void TForm2::FormShow() {
-    RunTimerHandler(this, [this] { ApplyOptions(); });
+    RunTimerHandler(this, [this] { core_.ApplyOptions(ErrorBoxText); });
 }
 
-// A step that fails does not keep the later ones from running: the windows and the dialog always
-// show the settings in force, which a failed read leaves as they were. The failures are raised
-// together at the end.
-void TForm2::ApplyOptions() {
-    StepFailures failures;
-    failures.Run([this] { options_.LoadOptions(form1_->PresentColours()); });
-    form1_->ShowSchemes(options_.Schemes);
-    tracker_.SetSaveInterval(options_.SaveInterval);
-    failures.Run([this] {
-        autostart_->Apply(options_.RunAtStartup,
-                          QCoreApplication::applicationFilePath().toStdString());
-    });
-    form1_->ShowSettings(options_);
-    form1_->PaintScheme(options_.SchemeColors);
-    PaintScheme(options_.SchemeColors);
-    StatusBar->setVisible(options_.ShowStatusBar);
+void TForm2::ShowSettings(const TOption& options) {
+    PaintScheme(options.SchemeColors);
+    StatusBar->setVisible(options.ShowStatusBar);
     ArrangeBottomPanels();
-    PaintText(StatusBar, options_.SchemeColors.TextColor);
-    form3_->PaintScheme(options_.SchemeColors);
-    if (options_.MovingCaption) {
+    PaintText(StatusBar, options.SchemeColors.TextColor);
+    if (options.MovingCaption) {
         scrollText_ = kScrollTextStart;
-        Timer1->start();
+        Timer1->Start();
     } else {
-        Timer1->stop();
+        Timer1->Stop();
         Caption()->setText(kFixedCaption);
     }
-    failures.Raise(ErrorBoxText);
-}
-
-void TForm2::SaveOptions(const DialogValues& values) {
-    options_.SaveOptions(values);
-    ApplyOptions();
 }
 
 void TForm2::paintEvent(QPaintEvent* event) {
@@ -165,7 +144,7 @@ void TForm2::paintEvent(QPaintEvent* event) {
 // The first paint hides the window into the tray unless it is to stay shown at start. The hide
 // waits for the paint to end.
 void TForm2::FormPaint() {
-    if (!firstPaintDone_ && !options_.ShowOnStart && trayAvailable_()) {
+    if (!firstPaintDone_ && !core_.Options().ShowOnStart && trayAvailable_()) {
         QTimer::singleShot(0, this, &QWidget::hide);
     }
     firstPaintDone_ = true;
@@ -190,7 +169,7 @@ bool TForm2::FormClose() {
     if (quitAsked_) {
         return false;  // the question is open already
     }
-    if (options_.ConfirmActions) {
+    if (core_.Options().ConfirmActions) {
         quitAsked_ = true;
         const bool yes = Boxes().Confirm(this, kQuitQuestion);
         quitAsked_ = false;
@@ -198,7 +177,7 @@ bool TForm2::FormClose() {
             return false;
         }
     }
-    RunHandler(this, [this] { tracker_.SaveCountedTime(); });
+    RunHandler(this, [this] { core_.SaveCountedTime(); });
     trayIcon_->hide();
     return true;
 }
@@ -303,7 +282,7 @@ void TForm2::N21Click() {
 }
 
 void TForm2::MainTimerTimer() {
-    RunTimerHandler(this, [this] { tracker_.MainTimerTimer(); });
+    RunTimerHandler(this, [this] { core_.Tick(); });
     ShowDayView();
 }
 
@@ -313,23 +292,23 @@ void TForm2::Timer1Timer() {
 }
 
 void TForm2::DateTimeChange() {
-    view_.picked = FromQDate(DateTime->date());
-    RunHandler(this, [this] { tracker_.DateTimeChange(); });
+    RunHandler(this, [this] { core_.PickDay(FromQDate(DateTime->date())); });
     ShowDayView();
 }
 
 void TForm2::ShowDayView() {
-    StatusBar->setText(Text(tracker_.StatusText()));
+    StatusBar->setText(Text(core_.StatusText()));
     ShowTrayToolTip();
-    Label1->setText(Text(view_.dayTotal));
+    const DayView& view = core_.View();
+    Label1->setText(Text(view.dayTotal));
     Label1->adjustSize();
-    Label4->setText(Text(view_.monthTotal));
+    Label4->setText(Text(view.monthTotal));
     Label4->adjustSize();
-    if (shownRevision_ == view_.table.Revision()) {
+    if (shownRevision_ == view.table.Revision()) {
         return;
     }
-    shownRevision_ = view_.table.Revision();
-    const DayTable& table = view_.table;
+    shownRevision_ = view.table.Revision();
+    const DayTable& table = view.table;
     Table->setRowCount(table.RowCount());
     for (int row = 0; row < table.RowCount(); ++row) {
         for (int column = 0; column < DayTable::kColumns; ++column) {
@@ -357,8 +336,8 @@ void TForm2::ShowTrayToolTip() {
         return;
     }
     QString tip = "Orvetto";
-    if (tracker_.StatusText() != kStatusOffline) {
-        tip += '\n' + Text(tracker_.StatusText()).trimmed();
+    if (core_.StatusText() != kStatusOffline) {
+        tip += '\n' + Text(core_.StatusText()).trimmed();
     }
     if (trayIcon_->toolTip() != tip) {
         trayIcon_->setToolTip(tip);

@@ -8,16 +8,12 @@
 #include <string>
 
 #include "app/RunningCopy.h"
-#include "log/DayView.h"
-#include "log/SessionDeletions.h"
-#include "log/SessionFiles.h"
-#include "options/Autostart.h"
-#include "options/OptionsHost.h"
-#include "options/TOption.h"
-#include "tracking/ConnectionProbe.h"
-#include "tracking/SessionTracker.h"
+#include "core/AppCore.h"
+#include "core/SettingsWindow.h"
+#include "core/TickSource.h"
 #include "ui/ChromeWindow.h"
 #include "ui/MenuBar.h"
+#include "ui/TimerTicks.h"
 
 class QAction;
 class QDateEdit;
@@ -25,7 +21,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QTableWidget;
-class QTimer;
 
 namespace orvetto {
 
@@ -37,24 +32,22 @@ class TForm1;
 class TForm3;
 
 // The main window: the picked day's sessions with the day and month totals, the status line,
-// the tray icon with its menu, and the timers that drive the tracker and the moving caption.
-class TForm2 : public ChromeWindow, public OptionsHost {
+// the tray icon with its menu, and the ticks that drive the tracker and the moving caption. It
+// shows what the core holds and sends it the user's commands.
+class TForm2 : public ChromeWindow, public SettingsWindow {
     Q_OBJECT
 
 public:
-    TForm2(FileSystem& fileSystem, std::string dataDirectory,
-           std::unique_ptr<ConnectionProbe> probe, const Clock& clock);
+    // The ticks come from makeTicks: half-second timers unless the tests step them.
+    explicit TForm2(AppCore& core, const TickSourceFactory& makeTicks = HalfSecondTicks);
     ~TForm2() override;
 
-    // The settings dialog and the About box, which exist only after this window.
+    // The settings dialog and the About box, which exist only after this window. The settings
+    // take effect in the dialog first, then in this window, then in the About box.
     void SetDialogs(TForm1* form1, TForm3* form3);
 
-    // Reads the settings and the scheme again and makes them take effect everywhere.
-    void ApplyOptions() override;
-    void SaveOptions(const DialogValues& values) override;
+    void ShowSettings(const TOption& options) override;
 
-    SessionTracker& Tracker() { return tracker_; }
-    TOption& Options() { return options_; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
     void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
     // Whether a tray holds the icon now; by default the desktop is asked. With no tray the
@@ -111,14 +104,9 @@ private:
     void ShowDayView();
     void ShowTrayToolTip();
 
-    std::unique_ptr<ConnectionProbe> probe_;
-    const Clock& clock_;
-    SessionFiles files_;
-    DayView view_;
-    SessionTracker tracker_;
-    SessionDeletions deletions_;
-    TOption options_;
-    std::unique_ptr<Autostart> autostart_;
+    AppCore& core_;
+    std::unique_ptr<TickSource> MainTimer;
+    std::unique_ptr<TickSource> Timer1;
     std::string helpFile_;
     MenuBar menu_;
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
@@ -144,8 +132,6 @@ private:
     QLabel* Label1 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* StatusBar = nullptr;
-    QTimer* MainTimer = nullptr;
-    QTimer* Timer1 = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     TrayMenuRelease* rightRelease_ = nullptr;
     StatusNotifierHost* notifierHost_ = nullptr;

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
-#include <QTimer>
 #include <algorithm>
 
 #include "app/TForm2.h"
@@ -30,13 +29,6 @@ constexpr int kPanel1Top = 35;
 constexpr int kTableTop = 65;
 constexpr int kResultHeight = 33;
 constexpr int kStatusBarHeight = 17;
-
-QTimer* HalfSecondTimer(QObject* parent, const char* name) {
-    auto* timer = new QTimer(parent);
-    timer->setObjectName(name);
-    timer->setInterval(500);
-    return timer;
-}
 
 // Opens the picker's calendar right-aligned to the picker, below it or above it as the toolkit
 // chose, and moved as far as needed to lie inside the screen.
@@ -130,10 +122,8 @@ void TForm2::BuildControls() {
     StatusBar->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     ArrangeBottomPanels();
 
-    MainTimer = HalfSecondTimer(this, "MainTimer");
-    Timer1 = HalfSecondTimer(this, "Timer1");
-    connect(MainTimer, &QTimer::timeout, this, &TForm2::MainTimerTimer);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    MainTimer->OnTick([this] { MainTimerTimer(); });
+    Timer1->OnTick([this] { Timer1Timer(); });
     connect(DateTime, &QDateEdit::dateChanged, this, &TForm2::DateTimeChange);
     connect(Svernut, &ButtonPanel::released, this, &QWidget::showMinimized);
 }

@@ -183,7 +183,7 @@ void TForm2::SubItemReleased(MenuPanel item) {
         const Period period = item == MenuPanel::N7   ? Period::Day
                               : item == MenuPanel::N5 ? Period::Month
                                                       : Period::Year;
-        deletions_.DeletePeriod(period, options_.ConfirmActions, Dialogs());
+        core_.DeletePeriod(period, Dialogs());
     });
     ShowDayView();
 }
@@ -204,9 +204,7 @@ int TForm2::SelectedRow() const {
 // Every way to delete a row, the Delete key and the submenu's "Строку", closes the menus first.
 void TForm2::DeleteSelectedRow() {
     CloseMenusForDeletion();
-    RunHandler(this, [this] {
-        deletions_.DeleteSelectedRow(SelectedRow(), options_.ConfirmActions, Dialogs());
-    });
+    RunHandler(this, [this] { core_.DeleteRow(SelectedRow(), Dialogs()); });
     ShowDayView();
 }
 

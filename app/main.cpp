@@ -7,7 +7,9 @@
 #include "app/ProgramFolders.h"
 #include "app/RunningCopy.h"
 #include "app/TForm2.h"
+#include "core/AppCore.h"
 #include "log/FileSystem.h"
+#include "options/Autostart.h"
 #include "options/TForm1.h"
 #include "tracking/Clock.h"
 #include "ui/MessageBoxes.h"
@@ -71,15 +73,18 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Orvetto");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    orvetto::TForm2 form2(orvetto::SystemFileSystem(), dataFolder,
-                          orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock());
+    orvetto::AppCore core(orvetto::SystemFileSystem(), dataFolder,
+                          orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock(),
+                          orvetto::MakeSystemAutostart(orvetto::SystemFileSystem()),
+                          QCoreApplication::applicationFilePath().toStdString());
+    orvetto::TForm2 form2(core);
     form2.SetHelpFile(orvetto::HelpFile(programFolder));
-    orvetto::TForm1 form1(form2);
+    orvetto::TForm1 form1(core);
     orvetto::TForm3 form3;
     form2.SetDialogs(&form1, &form3);
     orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
                                         [&form2] { return form2.ShowForLaterCopy(); });
-    orvetto::EndOfRun endOfRun(application, [&form2] { form2.Tracker().SaveCountedTime(); });
+    orvetto::EndOfRun endOfRun(application, [&core] { core.SaveCountedTime(); });
     form2.show();
     return QApplication::exec();
 }

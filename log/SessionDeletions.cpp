@@ -33,13 +33,10 @@ bool InPeriod(Period period, TDateTime day, TDateTime picked) {
 
 }  // namespace
 
-SessionDeletions::SessionDeletions(SessionFiles& files, DayView& view, const ConnectionProbe& probe,
-                                   const Clock& clock, std::function<void()> loadDayTable)
-    : files_(files),
-      view_(view),
-      probe_(probe),
-      clock_(clock),
-      loadDayTable_(std::move(loadDayTable)) {}
+SessionDeletions::SessionDeletions(SessionFiles& files, DayView& view,
+                                   const RunningSession& running,
+                                   std::function<void()> loadDayTable)
+    : files_(files), view_(view), running_(running), loadDayTable_(std::move(loadDayTable)) {}
 
 std::string SessionDeletions::RowQuestion(int row) {
     return "Вы действительно хотите удалить строку с номером " + std::to_string(row) + "?";
@@ -57,17 +54,13 @@ std::string SessionDeletions::PeriodQuestion(Period period, TDateTime picked) {
     }
 }
 
-bool SessionDeletions::TodaysSessionMayRun() const {
-    return probe_.RasConnectionCount() == 1 && SameDay(view_.picked, clock_.Today());
-}
-
 void SessionDeletions::DeleteSelectedRow(int selectedRow, bool confirmActions,
                                          const DeletionDialogs& dialogs) {
     if (selectedRow < 1 || selectedRow >= view_.table.RowCount() ||
         view_.table.RowAt(selectedRow)[0].empty()) {
         return;
     }
-    if (TodaysSessionMayRun() && selectedRow == view_.table.RowCount() - 2) {
+    if (running_.MayRunOnPickedDay() && selectedRow == view_.table.RowCount() - 2) {
         dialogs.refuse(kCannotDeleteRow);
         return;
     }
@@ -102,7 +95,7 @@ void SessionDeletions::DeletePeriod(Period period, bool confirmActions,
 
 void SessionDeletions::Refresh() {
     loadDayTable_();
-    if (TodaysSessionMayRun()) {
+    if (running_.MayRunOnPickedDay()) {
         view_.table.AppendBlankRow();
     }
 }

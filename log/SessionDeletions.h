@@ -4,9 +4,8 @@
 #include <string>
 
 #include "log/DayView.h"
+#include "log/RunningSession.h"
 #include "log/SessionFiles.h"
-#include "tracking/Clock.h"
-#include "tracking/ConnectionProbe.h"
 
 namespace orvetto {
 
@@ -25,8 +24,8 @@ inline constexpr const char* kCannotDeleteRow = "Невозможно удали
 // then rebuilds the table.
 class SessionDeletions {
 public:
-    SessionDeletions(SessionFiles& files, DayView& view, const ConnectionProbe& probe,
-                     const Clock& clock, std::function<void()> loadDayTable);
+    SessionDeletions(SessionFiles& files, DayView& view, const RunningSession& running,
+                     std::function<void()> loadDayTable);
 
     void DeleteSelectedRow(int selectedRow, bool confirmActions, const DeletionDialogs& dialogs);
     void DeletePeriod(Period period, bool confirmActions, const DeletionDialogs& dialogs);
@@ -35,13 +34,11 @@ public:
     static std::string PeriodQuestion(Period period, TDateTime picked);
 
 private:
-    bool TodaysSessionMayRun() const;
     void Refresh();
 
     SessionFiles& files_;
     DayView& view_;
-    const ConnectionProbe& probe_;
-    const Clock& clock_;
+    const RunningSession& running_;
     std::function<void()> loadDayTable_;
 };
 

@@ -105,8 +105,8 @@ void SchemeBox::paintEvent(QPaintEvent*) {
                      currentText());
 }
 
-TForm1::TForm1(OptionsHost& host)
-    : ChromeWindow("Form1", {317, 283}, "   Настройки", 304), host_(host) {
+TForm1::TForm1(AppCore& core)
+    : ChromeWindow("Form1", {317, 283}, "   Настройки", 304), core_(core) {
     setWindowTitle("Настройки");
     BuildPages();
     BuildHintArea();
@@ -230,14 +230,14 @@ void TForm1::BuildButtons() {
     auto* ok = panel1->findChild<ButtonPanel*>("Panel2");
     connect(ok, &ButtonPanel::released, this, [this] {
         RunHandler(this, [this] {
-            host_.SaveOptions(Values());
+            core_.SaveOptions(Values(), ErrorBoxText);
             close();
         });
     });
     connect(panel1->findChild<ButtonPanel*>("Panel5"), &ButtonPanel::released, this,
             &QWidget::close);
     connect(panel1->findChild<ButtonPanel*>("Panel6"), &ButtonPanel::released, this,
-            [this] { RunHandler(this, [this] { host_.SaveOptions(Values()); }); });
+            [this] { RunHandler(this, [this] { core_.SaveOptions(Values(), ErrorBoxText); }); });
 }
 
 void TForm1::HintOver(QWidget* widget, const QString& hint) {
@@ -312,7 +312,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
     ChromeWindow::showEvent(event);
     if (!event->spontaneous()) {
-        RunHandler(this, [this] { host_.ApplyOptions(); });
+        RunHandler(this, [this] { core_.ApplyOptions(ErrorBoxText); });
     }
 }
 
@@ -324,7 +324,12 @@ void TForm1::ShowSchemes(const SchemeListing& schemes) {
     ComboBox1->setCurrentIndex(schemes.selected);
 }
 
-void TForm1::ShowSettings(const TOptionRec& settings) {
+void TForm1::ShowSettings(const TOption& options) {
+    ShowSwitches(options);
+    PaintScheme(options.SchemeColors);
+}
+
+void TForm1::ShowSwitches(const TOptionRec& settings) {
     const bool flags[5] = {settings.ShowStatusBar, settings.MovingCaption, settings.ConfirmActions,
                            settings.RunAtStartup, settings.ShowOnStart};
     for (int i = 0; i < 5; ++i) {

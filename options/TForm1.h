@@ -4,7 +4,8 @@
 #include <QSpinBox>
 #include <map>
 
-#include "options/OptionsHost.h"
+#include "core/AppCore.h"
+#include "core/SettingsWindow.h"
 #include "ui/ChromeWindow.h"
 
 class QCheckBox;
@@ -43,15 +44,16 @@ protected:
 
 // The settings dialog: the scheme and the five switches on two pages, the checkpoint interval,
 // a hint area that explains the control under the pointer, and "ОК", "Отмена", "Применить".
-class TForm1 : public ChromeWindow {
+class TForm1 : public ChromeWindow, public SettingsWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(OptionsHost& host);
+    explicit TForm1(AppCore& core);
 
-    // What ApplyOptions puts into the dialog.
-    void ShowSchemes(const SchemeListing& schemes);
-    void ShowSettings(const TOptionRec& settings);
+    // What applying the settings puts into the dialog.
+    std::optional<TSchemeRec> ShownColours() const override { return PresentColours(); }
+    void ShowSchemes(const SchemeListing& schemes) override;
+    void ShowSettings(const TOption& options) override;
     void PaintScheme(const TSchemeRec& scheme);
     // The colours the dialog shows at this moment.
     TSchemeRec PresentColours() const;
@@ -71,8 +73,9 @@ private:
     void KeepOutOfTheTabOrder();
     void HintOver(QWidget* widget, const QString& hint);
     void Store();
+    void ShowSwitches(const TOptionRec& settings);
 
-    OptionsHost& host_;
+    AppCore& core_;
     std::map<QObject*, QString> hints_;
 
     QTabWidget* PageControl1 = nullptr;

@@ -7,6 +7,7 @@
 #include "support/FailingFileSystem.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
+#include "tracking/SessionTracker.h"
 
 namespace orvetto {
 namespace {
@@ -52,7 +53,8 @@ protected:
     DayView view;
     test::FakeProbe probe;
     test::FakeClock clock{Day(2026, 12, 18) + Hms(12, 0, 0)};
-    SessionDeletions deletions{files, view, probe, clock, [this] { Rebuild(); }};
+    SessionTracker tracker{probe, clock, files, view};
+    SessionDeletions deletions{files, view, tracker, [this] { Rebuild(); }};
     std::vector<std::string> questions;
     std::vector<std::string> refusals;
     std::function<void()> whileAsking;

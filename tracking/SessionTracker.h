@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "log/DayView.h"
+#include "log/RunningSession.h"
 #include "log/SessionFiles.h"
 #include "log/SessionRec.h"
 #include "tracking/Clock.h"
@@ -20,7 +21,7 @@ inline constexpr const char* kStatusOnlinePrefix = "  Подключено в т
 // the connection goes or the calendar day changes. A session that ends is checkpointed once more
 // with every second it accounted, then moved into the log. Keeps the running session's row of
 // the day table while today is picked.
-class SessionTracker {
+class SessionTracker final : public RunningSession {
 public:
     SessionTracker(const ConnectionProbe& probe, const Clock& clock, SessionFiles& files,
                    DayView& view);
@@ -37,6 +38,8 @@ public:
     // (the session goes on), those of an ended session whose final checkpoint failed go into
     // the log. For the end of the program and the desktop session's request to save.
     void SaveCountedTime();
+
+    bool MayRunOnPickedDay() const override { return Connected() && PickedIsToday(); }
 
     void SetSaveInterval(std::uint8_t seconds) { saveInterval_ = seconds; }
 

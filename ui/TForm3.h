@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "core/SettingsWindow.h"
 #include "ui/ChromeWindow.h"
 
 namespace orvetto {
@@ -22,7 +23,7 @@ protected:
 
 // The About box: the product and its version, a picture, the authors, and links to the home
 // page and to the authors' e-mail.
-class TForm3 : public ChromeWindow {
+class TForm3 : public ChromeWindow, public SettingsWindow {
     Q_OBJECT
 
 public:
@@ -32,6 +33,7 @@ public:
     TForm3(const QString& homePage, const QString& contactEmail);
 
     void PaintScheme(const TSchemeRec& scheme) { PaintChrome(scheme); }
+    void ShowSettings(const TOption& options) override { PaintScheme(options.SchemeColors); }
 
 private:
     void BuildControls(const QString& homePage, const QString& contactEmail);

@@ -19,9 +19,11 @@
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
+#include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/TempDir.h"
+#include "ui/ErrorReport.h"
 #include "ui/TForm3.h"
 
 namespace orvetto {
@@ -87,16 +89,17 @@ class DarkThemeTest : public ::testing::Test {
 protected:
     DarkThemeTest() {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
-        form2 = std::make_unique<TForm2>(SystemFileSystem(), dir.Dir(),
-                                         std::make_unique<test::FakeProbe>(), clock);
+        core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
+        form2 = std::make_unique<TForm2>(*core);
         form2->SetTrayAvailability([] { return true; });
-        form1 = std::make_unique<TForm1>(*form2);
+        form1 = std::make_unique<TForm1>(*core);
         form2->SetDialogs(form1.get(), &form3);
-        form2->ApplyOptions();
+        core->ApplyOptions(ErrorBoxText);
     }
 
     test::TempDir dir;
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
+    std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm1> form1;
     TForm3 form3;

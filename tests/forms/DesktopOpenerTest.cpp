@@ -7,6 +7,7 @@
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
+#include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
@@ -50,8 +51,10 @@ TEST(DesktopOpenerTest, HelpWithNoOpenerOnTheDesktopIsReportedWithItsPath) {
     ScopedEnvironment gnome("GNOME_DESKTOP_SESSION_ID", QByteArray());
     test::FakeClock clock{test::Day(2004, 1, 5) + test::Hms(12, 0, 0)};
     test::PresetBoxes boxes;
-    TForm2 form2(SystemFileSystem(), dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
-    TForm1 form1(form2);
+    const std::unique_ptr<AppCore> core =
+        test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
+    TForm2 form2(*core);
+    TForm1 form1(*core);
     TForm3 form3;
     form2.SetDialogs(&form1, &form3);
     const std::string help = dir.Dir() + "help.html";

@@ -9,11 +9,13 @@
 #include "app/Config.h"
 #include "app/TForm2.h"
 #include "options/TForm1.h"
+#include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
 #include "support/RecordingOpener.h"
+#include "support/SteppedTicks.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
 #include "ui/TForm3.h"
@@ -29,10 +31,10 @@ protected:
     MenusAndHelpTest() {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
         test::StoreOptions(dir, [](TOptionRec& o) { o.ShowOnStart = true; });
-        form2 = std::make_unique<TForm2>(SystemFileSystem(), folder,
-                                         std::make_unique<test::FakeProbe>(), clock);
+        core = test::MakeCore(folder, std::make_unique<test::FakeProbe>(), clock);
+        form2 = std::make_unique<TForm2>(*core, ticks.Factory());
         form2->SetTrayAvailability([] { return true; });
-        form1 = std::make_unique<TForm1>(*form2);
+        form1 = std::make_unique<TForm1>(*core);
         form2->SetDialogs(form1.get(), &form3);
         form2->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
@@ -53,6 +55,8 @@ protected:
     test::FakeClock clock{Day(2004, 1, 5) + Hms(12, 0, 0)};
     test::PresetBoxes boxes;
     test::RecordingOpener opener;
+    test::SteppedTimers ticks;
+    std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm1> form1;
     TForm3 form3;
@@ -89,7 +93,9 @@ TEST_F(MenusAndHelpTest, PathWithBlanksIsHandedOverWhole) {
     test::TempDir other;
     const std::string spaced = other.Dir() + "my programs/";
     std::filesystem::create_directories(spaced);
-    TForm2 window(SystemFileSystem(), spaced, std::make_unique<test::FakeProbe>(), clock);
+    const std::unique_ptr<AppCore> spacedCore =
+        test::MakeCore(spaced, std::make_unique<test::FakeProbe>(), clock);
+    TForm2 window(*spacedCore);
     window.OpenHelp();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0].target, spaced + "help.html");
@@ -129,7 +135,7 @@ TEST_F(MenusAndHelpTest, SubmenuItemDeletesThePickedDay) {
     const TDateTime picked = clock.Today();
     dir.Write("Data.data", test::Bytes({test::Session(picked, Hms(9, 0, 0), Hms(0, 1, 0)),
                                         test::Session(picked - 1, Hms(9, 0, 0), Hms(0, 1, 0))}));
-    form2->Tracker().LoadDayTable();
+    core->Tracker().LoadDayTable();
     boxes.answers = {true};
     Click("MEdit");
     Click("N2");
@@ -146,10 +152,10 @@ TEST_F(MenusAndHelpTest, SubmenuItemDeletesThePickedDay) {
 
 TEST_F(MenusAndHelpTest, DeleteKeyDeletesTheSelectedRow) {
     dir.Write("Data.data", test::Bytes({test::Session(clock.Today(), Hms(9, 0, 0), Hms(0, 1, 0))}));
-    form2->Tracker().LoadDayTable();
+    core->Tracker().LoadDayTable();
     auto* table = Find<QTableWidget>("Table");
     boxes.answers = {true};
-    QTest::qWait(600);  // the next tick shows the rebuilt table
+    ticks["MainTimer"].Step();  // the next tick shows the rebuilt table
     table->setCurrentCell(1, 0);
     QTest::keyClick(table, Qt::Key_Delete);
     EXPECT_EQ(boxes.confirms,

@@ -9,6 +9,7 @@
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
+#include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
@@ -31,9 +32,9 @@ struct StartRig {
         dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
         dir.Write("Ночь.color", kNightBytes);
         prepare(dir);
-        form2 = std::make_unique<TForm2>(SystemFileSystem(), dir.Dir(),
-                                         std::make_unique<test::FakeProbe>(), clock);
-        form1 = std::make_unique<TForm1>(*form2);
+        core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
+        form2 = std::make_unique<TForm2>(*core);
+        form1 = std::make_unique<TForm1>(*core);
         form2->SetDialogs(form1.get(), &form3);
         form2->show();
         QTest::qWait(50);
@@ -58,6 +59,7 @@ struct StartRig {
     test::TempDir dir;
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
     test::PresetBoxes boxes;
+    std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm1> form1;
     TForm3 form3;
@@ -109,7 +111,7 @@ TEST(SettingsFailures, UnwritableAutostartFolderLeavesTheOtherStepsDone) {
     EXPECT_EQ(rig.form2->Caption()->text(), "   Orvetto");
     EXPECT_FALSE(rig.form2->findChild<QWidget*>("StatusBar")->isVisibleTo(rig.form2.get()));
     EXPECT_EQ(rig.form2->palette().color(QPalette::Window).rgb(), QColor(0x20, 0x20, 0x20).rgb());
-    EXPECT_EQ(rig.form2->Options().SaveInterval, 7);
+    EXPECT_EQ(rig.core->Options().SaveInterval, 7);
 
     rig.OpenDialog();
     EXPECT_EQ(rig.ErrorsSinceOpening(), 1u);

@@ -12,6 +12,7 @@
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
+#include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
@@ -33,10 +34,10 @@ protected:
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
         dir.Write("Ночь.color", kNightBytes);
         dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
-        form2 = std::make_unique<TForm2>(SystemFileSystem(), dir.Dir(),
-                                         std::make_unique<test::FakeProbe>(), clock);
+        core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
+        form2 = std::make_unique<TForm2>(*core);
         form2->SetTrayAvailability([] { return true; });
-        form1 = std::make_unique<TForm1>(*form2);
+        form1 = std::make_unique<TForm1>(*core);
         form2->SetDialogs(form1.get(), &form3);
         form2->show();
         form1->show();
@@ -64,6 +65,7 @@ protected:
     test::TempDir dir;
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
     test::PresetBoxes boxes;
+    std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
     std::unique_ptr<TForm1> form1;
     TForm3 form3;

@@ -15,10 +15,12 @@
 
 #include "app/TForm2.h"
 #include "options/TForm1.h"
+#include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
+#include "support/SteppedTicks.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
 #include "ui/TForm3.h"
@@ -36,9 +38,10 @@ struct MainWindowRig {
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
         auto probe = std::make_unique<test::FakeProbe>();
         probe_ = probe.get();
-        form = std::make_unique<TForm2>(SystemFileSystem(), dir.Dir(), std::move(probe), clock);
+        core = test::MakeCore(dir.Dir(), std::move(probe), clock);
+        form = std::make_unique<TForm2>(*core, ticks.Factory());
         form->SetTrayAvailability([this] { return trayAvailable; });
-        form1 = std::make_unique<TForm1>(*form);
+        form1 = std::make_unique<TForm1>(*core);
         form->SetDialogs(form1.get(), &form3);
     }
     void ShowAndPaint() {
@@ -59,6 +62,8 @@ struct MainWindowRig {
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
     test::FakeProbe* probe_ = nullptr;
     test::PresetBoxes boxes;
+    test::SteppedTimers ticks;
+    std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form;
     std::unique_ptr<TForm1> form1;
     TForm3 form3;
@@ -123,11 +128,10 @@ TEST_F(TForm2Test, QuittingWhileConnectedCheckpointsEverySecondCounted) {
         o.SaveInterval = 60;
     });
     ShowAndPaint();
-    Find<QTimer>("MainTimer")->stop();  // the ticks come from the test
     probe_->Set(1);
     for (int tick = 0; tick < 15; ++tick) {
         clock.AdvanceMilliseconds(500);
-        form->Tracker().MainTimerTimer();
+        ticks["MainTimer"].Step();
     }
     ASSERT_FALSE(dir.Exists("Process"));
     Find<QMenu>("PopupMenu1")->findChild<QAction*>("N31")->trigger();
@@ -231,7 +235,7 @@ TEST_F(TForm2Test, MovingCaptionStartsAgainOnEveryShowAndStopsWhenOff) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();
     auto* capt = form->Caption();
-    QTest::qWait(1100);
+    ticks.Run("Timer1", 1100);
     EXPECT_TRUE(capt->text().startsWith("   "));
     EXPECT_NE(capt->text(), "   Orvetto");
 
@@ -241,7 +245,8 @@ TEST_F(TForm2Test, MovingCaptionStartsAgainOnEveryShowAndStopsWhenOff) {
         o.MovingCaption = false;
     });
     form->show();
-    QTest::qWait(600);
+    ticks.Run("Timer1", 600);
+    EXPECT_FALSE(ticks["Timer1"].Running());
     EXPECT_EQ(capt->text(), "   Orvetto");
 }
 
@@ -266,11 +271,9 @@ TEST_F(TForm2Test, HiddenStatusBarLeavesTheBottomToTheTotals) {
 }
 
 TEST_F(TForm2Test, TrayToolTipShowsTheRunningTimeWhileConnected) {
-    auto* timer = Find<QTimer>("MainTimer");
-    timer->stop();
     auto tick = [&] {
         clock.AdvanceMilliseconds(500);
-        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+        ticks["MainTimer"].Step();
     };
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto");
     probe_->Set(1);
@@ -326,7 +329,8 @@ TEST(TForm2Start, AnErrorAtStartIsShownWhileTheTrayAndTheTrackerRun) {
         }
         statusWhileOpen = form->findChild<QLabel*>("StatusBar")->text();
     };
-    TForm2 form(SystemFileSystem(), dir.Dir(), std::move(probe), clock);
+    const std::unique_ptr<AppCore> core = test::MakeCore(dir.Dir(), std::move(probe), clock);
+    TForm2 form(*core);
     EXPECT_TRUE(boxes.errors.empty());  // not inside the window's creation
     QTest::qWait(50);
     ASSERT_EQ(boxes.errors.size(), 1u);
@@ -384,8 +388,8 @@ protected:
         dir.Write("Data.data", test::Bytes(sessions));
         Store([](TOptionRec& o) { o.ShowOnStart = true; });
         ShowAndPaint();
-        form->Tracker().LoadDayTable();
-        QTest::qWait(600);  // the next tick shows the rebuilt table
+        core->Tracker().LoadDayTable();
+        ticks["MainTimer"].Step();  // the next tick shows the rebuilt table
         table = Find<QTableWidget>("Table");
         header = table->horizontalHeader();
     }

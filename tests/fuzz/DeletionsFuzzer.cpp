@@ -14,6 +14,7 @@
 #include "log/IoError.h"
 #include "log/SessionDeletions.h"
 #include "support/Fakes.h"
+#include "tracking/SessionTracker.h"
 
 namespace orvetto::fuzz {
 namespace {
@@ -171,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return yes;
         },
         [&](const std::string& message) { dialogs.refusals.push_back(message); }};
-    SessionDeletions deletions(files, view, probe, clock,
-                               [&] { LoadDayTable(files, false, view); });
+    const SessionTracker tracker(probe, clock, files, view);
+    SessionDeletions deletions(files, view, tracker, [&] { LoadDayTable(files, false, view); });
     const Expected expected =
         deletingRow ? ForRow(view.table, selected, running, confirming, yes, picked, log)
                     : ForPeriod(period, confirming, yes, picked, log);

@@ -1,0 +1,64 @@
+#include "core/AppCore.h"
+
+#include "options/StepFailures.h"
+
+namespace orvetto {
+
+AppCore::AppCore(FileSystem& fileSystem, std::string dataDirectory,
+                 std::unique_ptr<ConnectionProbe> probe, const Clock& clock,
+                 std::unique_ptr<Autostart> autostart, std::string programPath)
+    : probe_(std::move(probe)),
+      clock_(clock),
+      files_(fileSystem, dataDirectory),
+      tracker_(*probe_, clock_, files_, view_),
+      deletions_(files_, view_, tracker_, [this] { tracker_.LoadDayTable(); }),
+      options_(fileSystem, dataDirectory),
+      autostart_(std::move(autostart)),
+      programPath_(std::move(programPath)) {
+    view_.picked = clock_.Today();
+}
+
+// The window that answers first gives the colours shown; with none, those in force.
+TSchemeRec AppCore::ShownColours() const {
+    for (const SettingsWindow* window : settingsWindows_) {
+        if (std::optional<TSchemeRec> shown = window->ShownColours()) {
+            return *shown;
+        }
+    }
+    return options_.SchemeColors;
+}
+
+// The windows always show the settings in force, which a failed read leaves as they were.
+void AppCore::ApplyOptions(const FinishLine& finishLine) {
+    StepFailures failures;
+    failures.Run([this] { options_.LoadOptions(ShownColours()); });
+    for (SettingsWindow* window : settingsWindows_) {
+        window->ShowSchemes(options_.Schemes);
+    }
+    tracker_.SetSaveInterval(options_.SaveInterval);
+    failures.Run([this] { autostart_->Apply(options_.RunAtStartup, programPath_); });
+    for (SettingsWindow* window : settingsWindows_) {
+        window->ShowSettings(options_);
+    }
+    failures.Raise(finishLine);
+}
+
+void AppCore::SaveOptions(const DialogValues& values, const FinishLine& finishLine) {
+    options_.SaveOptions(values);
+    ApplyOptions(finishLine);
+}
+
+void AppCore::PickDay(TDateTime day) {
+    view_.picked = day;
+    tracker_.DateTimeChange();
+}
+
+void AppCore::DeleteRow(int selectedRow, const DeletionDialogs& dialogs) {
+    deletions_.DeleteSelectedRow(selectedRow, options_.ConfirmActions, dialogs);
+}
+
+void AppCore::DeletePeriod(Period period, const DeletionDialogs& dialogs) {
+    deletions_.DeletePeriod(period, options_.ConfirmActions, dialogs);
+}
+
+}  // namespace orvetto

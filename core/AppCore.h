@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/SettingsWindow.h"
+#include "log/DayView.h"
+#include "log/FileSystem.h"
+#include "log/SessionDeletions.h"
+#include "log/SessionFiles.h"
+#include "options/Autostart.h"
+#include "options/TOption.h"
+#include "tracking/Clock.h"
+#include "tracking/ConnectionProbe.h"
+#include "tracking/SessionTracker.h"
+
+namespace orvetto {
+
+// Finishes each line but the last of a text of several failures, as the error box ends a text.
+using FinishLine = std::function<std::string(const std::string&)>;
+
+// The program without its windows: the session files, the picked day's view, the tracker, the
+// deletions, the settings and the autostart entry, built once from the file system, the clock
+// and the probe. The windows show what it holds and send it the user's commands; it knows no
+// widget.
+class AppCore {
+public:
+    AppCore(FileSystem& fileSystem, std::string dataDirectory,
+            std::unique_ptr<ConnectionProbe> probe, const Clock& clock,
+            std::unique_ptr<Autostart> autostart, std::string programPath);
+
+    // A window that shows the settings; ApplyOptions calls the windows in the order added.
+    void AddSettingsWindow(SettingsWindow& window) { settingsWindows_.push_back(&window); }
+
+    // Reads the settings and the scheme again and makes them take effect everywhere: in the
+    // settings, the tracker, the autostart entry and every window. A step that fails does not
+    // keep the later ones from running; the failures are raised together at the end.
+    void ApplyOptions(const FinishLine& finishLine);
+    // Stores what the settings dialog shows, then applies it.
+    void SaveOptions(const DialogValues& values, const FinishLine& finishLine);
+
+    // One tick of the tracker's timer.
+    void Tick() { tracker_.MainTimerTimer(); }
+    void PickDay(TDateTime day);
+    void LoadDayTable() { tracker_.LoadDayTable(); }
+    void DeleteRow(int selectedRow, const DeletionDialogs& dialogs);
+    void DeletePeriod(Period period, const DeletionDialogs& dialogs);
+    void SaveCountedTime() { tracker_.SaveCountedTime(); }
+
+    const DayView& View() const { return view_; }
+    const std::string& StatusText() const { return tracker_.StatusText(); }
+    const std::string& DataDirectory() const { return files_.Directory(); }
+    const TOption& Options() const { return options_; }
+    SessionTracker& Tracker() { return tracker_; }
+
+private:
+    TSchemeRec ShownColours() const;
+
+    std::unique_ptr<ConnectionProbe> probe_;
+    const Clock& clock_;
+    SessionFiles files_;
+    DayView view_;
+    SessionTracker tracker_;
+    SessionDeletions deletions_;
+    TOption options_;
+    std::unique_ptr<Autostart> autostart_;
+    std::string programPath_;
+    std::vector<SettingsWindow*> settingsWindows_;
+};
+
+}  // namespace orvetto

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/AppCore.h"
+#include "support/Fakes.h"
+#include "support/LogFixtures.h"
+#include "support/OptionFixtures.h"
+#include "support/TempDir.h"
+
+namespace orvetto {
+namespace {
+
+using test::Day;
+using test::Hms;
+
+const TSchemeRec kShown{0x00010203, 0x00040506, 0x00070809, 0x000A0B0C, 0x000D0E0F};
+
+// Notes every step of applying the settings it sees, in one list shared by all windows.
+class RecordingWindow final : public SettingsWindow {
+public:
+    RecordingWindow(std::string name, std::vector<std::string>& steps, bool answersColours)
+        : name_(std::move(name)), steps_(steps), answersColours_(answersColours) {}
+    std::optional<TSchemeRec> ShownColours() const override {
+        steps_.push_back(name_ + " colours");
+        return answersColours_ ? std::optional(kShown) : std::nullopt;
+    }
+    void ShowSchemes(const SchemeListing&) override { steps_.push_back(name_ + " schemes"); }
+    void ShowSettings(const TOption& options) override {
+        steps_.push_back(name_ + " settings " + std::to_string(options.SaveInterval));
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>& steps_;
+    bool answersColours_;
+};
+
+class RecordingAutostart final : public Autostart {
+public:
+    explicit RecordingAutostart(std::vector<std::string>& steps, bool& fails)
+        : steps_(steps), fails_(fails) {}
+    void Apply(bool runAtStartup, const std::string& executablePath) override {
+        steps_.push_back("autostart " + std::to_string(runAtStartup) + " " + executablePath);
+        if (fails_) {
+            throw std::runtime_error(kAutostartFailure);
+        }
+    }
+
+private:
+    std::vector<std::string>& steps_;
+    bool& fails_;
+};
+
+class AppCoreTest : public ::testing::Test {
+protected:
+    AppCoreTest() {
+        auto probe = std::make_unique<test::FakeProbe>();
+        link = probe.get();
+        core = std::make_unique<AppCore>(
+            SystemFileSystem(), dir.Dir(), std::move(probe), clock,
+            std::make_unique<RecordingAutostart>(steps, autostartFails), "/opt/orvetto/orvetto");
+    }
+
+    test::TempDir dir;
+    test::FakeClock clock{Day(2026, 12, 18) + Hms(10, 0, 0)};
+    std::vector<std::string> steps;
+    bool autostartFails = false;
+    test::FakeProbe* link = nullptr;
+    std::unique_ptr<AppCore> core;
+};
+
+TEST_F(AppCoreTest, SettingsTakeEffectStepByStepInTheWindowsInTheOrderAdded) {
+    test::StoreOptions(dir, [](TOptionRec& o) {
+        o.SaveInterval = 9;
+        o.RunAtStartup = true;
+    });
+    RecordingWindow dialog("dialog", steps, true);
+    RecordingWindow main("main", steps, false);
+    core->AddSettingsWindow(dialog);
+    core->AddSettingsWindow(main);
+    core->ApplyOptions([](const std::string& line) { return line; });
+    const std::vector<std::string> expected{"dialog colours",    "dialog schemes",
+                                            "main schemes",      "autostart 1 /opt/orvetto/orvetto",
+                                            "dialog settings 9", "main settings 9"};
+    EXPECT_EQ(steps, expected);
+    // The missing default scheme is written from the colours the dialog shows.
+    EXPECT_EQ(dir.Read("Кирпич.color"), test::SchemeFileBytes(kShown));
+}
+
+TEST_F(AppCoreTest, FailedStepsLeaveTheLaterOnesDoneAndAreRaisedTogether) {
+    dir.Write("Option.opt", {1, 2, 3});  // too short to read
+    autostartFails = true;
+    RecordingWindow main("main", steps, false);
+    core->AddSettingsWindow(main);
+    try {
+        core->ApplyOptions([](const std::string& line) { return line + "."; });
+        FAIL() << "the failures are raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Read beyond end of file.\n" + std::string(kAutostartFailure));
+    }
+    EXPECT_EQ(steps.back(), "main settings 1");
+}
+
+TEST_F(AppCoreTest, CommandsReachTheTrackerAndTheLog) {
+    dir.Write("Data.data",
+              test::Bytes({test::Session(Day(2026, 12, 17), Hms(9, 0, 0), Hms(0, 1, 0))}));
+    core->LoadDayTable();
+    EXPECT_EQ(core->View().picked, clock.Today());
+    EXPECT_EQ(core->View().table.RowCount(), 2);
+    core->PickDay(Day(2026, 12, 17));
+    EXPECT_EQ(core->View().table.RowCount(), 3);
+
+    link->Set(1);
+    core->Tick();
+    EXPECT_EQ(core->StatusText(), std::string(kStatusOnlinePrefix) + "0:00:00");
+    // Yesterday is picked: the last row is no running session's and may go.
+    std::vector<std::string> refusals;
+    const DeletionDialogs dialogs{[](const std::string&) { return true; },
+                                  [&](const std::string& message) { refusals.push_back(message); }};
+    core->DeleteRow(1, dialogs);
+    EXPECT_TRUE(refusals.empty());
+    EXPECT_TRUE(test::Records(dir.Read("Data.data")).empty());
+}
+
+}  // namespace
+}  // namespace orvetto
