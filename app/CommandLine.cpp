@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "app/Config.h"
+#include "base/Config.h"
+#include "base/IoError.h"
 #include "log/DayReport.h"
-#include "log/IoError.h"
 
 namespace orvetto {
 namespace {

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "log/FileSystem.h"
+#include "base/Clock.h"
+#include "base/FileSystem.h"
 #include "log/SessionExport.h"
-#include "tracking/Clock.h"
 
 namespace orvetto {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "tracking/ConnectionProbe.h"
+#include "platform/ConnectionProbe.h"
 
 namespace orvetto::bench {
 

@@ -7,8 +7,8 @@
 
 #include "BenchmarkNames.h"
 #include "PlainRead.h"
+#include "base/FileSystem.h"
 #include "log/DayView.h"
-#include "log/FileSystem.h"
 #include "log/SessionFiles.h"
 #include "log/SessionRec.h"
 

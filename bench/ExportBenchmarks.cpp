@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BenchmarkNames.h"
-#include "log/FileSystem.h"
+#include "base/FileSystem.h"
 #include "log/SessionExport.h"
 
 namespace orvetto::bench {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracking/Clock.h"
+#include "base/Clock.h"
 
 namespace orvetto::bench {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BenchmarkNames.h"
-#include "log/FileSystem.h"
+#include "base/FileSystem.h"
 #include "log/SessionFiles.h"
 
 namespace orvetto::bench {

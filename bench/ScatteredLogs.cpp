@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "log/FileSystem.h"
+#include "base/FileSystem.h"
 #include "log/SessionFiles.h"
 #include "log/SessionRec.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "BenchFolder.h"
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 
 namespace orvetto::bench {
 

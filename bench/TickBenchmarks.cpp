@@ -11,10 +11,10 @@
 #include "BenchmarkNames.h"
 #include "ConnectedProbe.h"
 #include "FixedClock.h"
+#include "base/FileSystem.h"
 #include "log/DayView.h"
-#include "log/FileSystem.h"
 #include "log/SessionFiles.h"
-#include "tracking/ConnectionProbe.h"
+#include "platform/ConnectionProbe.h"
 #include "tracking/SessionTracker.h"
 
 namespace orvetto::bench {

@@ -1,14 +1,3 @@
-# The Windows platform layer that the windows sit on: the single-instance guard and the data
-# folder's lock, the shell's opener and the choice of the data folder. Like the domain, it needs
-# no Qt.
-add_library(orvetto_platform STATIC
-    app/DataFolderLockWindows.cpp
-    app/InstanceGuardWindows.cpp
-    app/ProgramFoldersWindows.cpp
-    ui/DesktopOpenerWindows.cpp
-)
-target_link_libraries(orvetto_platform PUBLIC orvetto_domain shell32 ole32 uuid)
-
 # Help on Windows is the compiled help file beside the program, made from the same page that the
 # Linux program opens.
 find_program(ORVETTO_CHMCMD chmcmd REQUIRED)

@@ -1,6 +1,6 @@
 #include "core/AppCore.h"
 
-#include "options/StepFailures.h"
+#include "base/StepFailures.h"
 
 namespace orvetto {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "base/Clock.h"
+#include "base/FileSystem.h"
 #include "core/SettingsWindow.h"
 #include "log/DayView.h"
-#include "log/FileSystem.h"
 #include "log/SessionDeletions.h"
 #include "log/SessionFiles.h"
-#include "options/Autostart.h"
 #include "options/TOption.h"
-#include "tracking/Clock.h"
-#include "tracking/ConnectionProbe.h"
+#include "platform/Autostart.h"
+#include "platform/ConnectionProbe.h"
 #include "tracking/SessionTracker.h"
 
 namespace orvetto {

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "base/FileSystem.h"
 #include "log/DayView.h"
-#include "log/FileSystem.h"
 
 namespace orvetto {
 

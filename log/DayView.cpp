@@ -4,7 +4,7 @@
 #include <exception>
 #include <limits>
 
-#include "log/IoError.h"
+#include "base/IoError.h"
 #include "log/MonthTotal.h"
 
 namespace orvetto {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 #include "log/DayTable.h"
 #include "log/SessionFiles.h"
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "log/IoError.h"
+#include "base/IoError.h"
 
 namespace orvetto {
 namespace {

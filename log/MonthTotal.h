@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 
 namespace orvetto {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 #include "log/LogPreview.h"
 #include "log/SessionFiles.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "log/FileSystem.h"
+#include "base/FileSystem.h"
 #include "log/SessionRec.h"
 
 namespace orvetto {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "log/IoError.h"
-#include "log/ReplaceFile.h"
+#include "base/IoError.h"
+#include "base/ReplaceFile.h"
 
 namespace orvetto {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 
 namespace orvetto {
 

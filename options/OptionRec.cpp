@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "options/Cp1251.h"
+#include "base/Cp1251.h"
 
 namespace orvetto {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "log/ReplaceFile.h"
-#include "options/Cp1251.h"
+#include "base/Cp1251.h"
+#include "base/ReplaceFile.h"
 
 namespace orvetto {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "log/FileSystem.h"
+#include "base/FileSystem.h"
 #include "options/OptionRec.h"
 #include "options/SchemeRec.h"
 

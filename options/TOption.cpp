@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "log/IoError.h"
-#include "log/ReplaceFile.h"
-#include "options/StepFailures.h"
+#include "base/IoError.h"
+#include "base/ReplaceFile.h"
+#include "base/StepFailures.h"
 
 namespace orvetto {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "log/FileSystem.h"
+#include "base/FileSystem.h"
 #include "options/OptionRec.h"
 #include "options/SchemeList.h"
 #include "options/SchemeRec.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "options/Autostart.h"
+#include "platform/Autostart.h"
 #include "support/TempDir.h"
 
 namespace orvetto {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "options/Cp1251.h"
+#include "base/Cp1251.h"
 #include "support/Cp1251Table.h"
 
 namespace orvetto {

@@ -2,8 +2,8 @@
 
 #include <random>
 
+#include "base/IoError.h"
 #include "log/DayView.h"
-#include "log/IoError.h"
 #include "options/TOption.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"

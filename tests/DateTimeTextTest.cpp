@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 
 namespace orvetto {
 namespace {

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "base/IoError.h"
 #include "log/DayView.h"
-#include "log/IoError.h"
 #include "log/MonthTotal.h"
 #include "support/FailingFileSystem.h"
 #include "support/LogFixtures.h"

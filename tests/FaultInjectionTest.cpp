@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/IoError.h"
 #include "log/DayView.h"
-#include "log/IoError.h"
 #include "log/SessionFiles.h"
 #include "options/SchemeList.h"
 #include "options/TOption.h"

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "log/FileSystem.h"
-#include "log/IoError.h"
+#include "base/FileSystem.h"
+#include "base/IoError.h"
 #include "support/TempDir.h"
 
 namespace orvetto {

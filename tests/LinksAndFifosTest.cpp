@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "base/IoError.h"
 #include "log/DayView.h"
-#include "log/IoError.h"
 #include "log/SessionFiles.h"
 #include "options/TOption.h"
 #include "support/LogFixtures.h"

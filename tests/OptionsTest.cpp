@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "log/IoError.h"
+#include "base/IoError.h"
 #include "options/SchemeList.h"
 #include "options/TOption.h"
 #include "support/FailingFileSystem.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "log/IoError.h"
+#include "base/IoError.h"
 #include "log/SessionDeletions.h"
 #include "support/FailingFileSystem.h"
 #include "support/Fakes.h"

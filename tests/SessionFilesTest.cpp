@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "log/IoError.h"
+#include "base/IoError.h"
 #include "log/SessionFiles.h"
 #include "support/FailingFileSystem.h"
 #include "support/LogFixtures.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "log/IoError.h"
+#include "base/IoError.h"
 
 namespace orvetto {
 

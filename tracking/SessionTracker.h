@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Clock.h"
 #include "log/DayView.h"
 #include "log/RunningSession.h"
 #include "log/SessionFiles.h"
 #include "log/SessionRec.h"
-#include "tracking/Clock.h"
-#include "tracking/ConnectionProbe.h"
+#include "platform/ConnectionProbe.h"
 
 namespace orvetto {
 

@@ -5,9 +5,9 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "app/Config.h"
+#include "base/Config.h"
+#include "platform/DesktopOpener.h"
 #include "ui/BevelPanel.h"
-#include "ui/DesktopOpener.h"
 #include "ui/Fonts.h"
 
 namespace orvetto {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "base/IoError.h"
 #include "cli/CommandLineFixtures.h"
 #include "log/DayReport.h"
-#include "log/IoError.h"
 
 namespace orvetto {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
+#include "base/IoError.h"
 #include "cli/CommandLineFixtures.h"
-#include "log/IoError.h"
 #include "log/LogPreview.h"
 #include "log/SessionFiles.h"
 

@@ -17,13 +17,13 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/TForm2.h"
-#include "options/TForm1.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/TempDir.h"
 #include "ui/ErrorReport.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
 namespace orvetto {

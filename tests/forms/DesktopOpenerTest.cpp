@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/TForm2.h"
-#include "options/TForm1.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
 #include "support/TempDir.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
 namespace orvetto {

@@ -6,9 +6,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/Config.h"
-#include "app/TForm2.h"
-#include "options/TForm1.h"
+#include "base/Config.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
@@ -18,6 +16,8 @@
 #include "support/SteppedTicks.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
 namespace orvetto {

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <cstdlib>
 
-#include "app/ProgramFolders.h"
+#include "platform/ProgramFolders.h"
 #include "support/TempDir.h"
 
 namespace orvetto {

@@ -8,7 +8,7 @@
 #include <future>
 #include <vector>
 
-#include "app/RunningCopy.h"
+#include "platform/RunningCopy.h"
 #include "support/TempDir.h"
 
 namespace orvetto {

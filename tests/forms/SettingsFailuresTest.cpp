@@ -7,8 +7,6 @@
 #include <QTest>
 #include <functional>
 
-#include "app/TForm2.h"
-#include "options/TForm1.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
@@ -16,6 +14,8 @@
 #include "support/PresetBoxes.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
 namespace orvetto {

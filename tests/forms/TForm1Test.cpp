@@ -10,8 +10,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/TForm2.h"
-#include "options/TForm1.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
@@ -19,6 +17,8 @@
 #include "support/PresetBoxes.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
 namespace orvetto {

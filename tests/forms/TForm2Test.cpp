@@ -13,8 +13,6 @@
 #include <array>
 #include <filesystem>
 
-#include "app/TForm2.h"
-#include "options/TForm1.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
@@ -23,6 +21,8 @@
 #include "support/SteppedTicks.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
 #include "ui/TForm3.h"
 
 namespace orvetto {

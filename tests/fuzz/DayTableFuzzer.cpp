@@ -14,8 +14,8 @@
 #include "FuzzTarget.h"
 #include "MemoryFileSystem.h"
 #include "Oracles.h"
+#include "base/IoError.h"
 #include "log/DayView.h"
-#include "log/IoError.h"
 #include "log/MonthTotal.h"
 
 namespace orvetto::fuzz {

@@ -11,7 +11,7 @@
 #include "FuzzTarget.h"
 #include "MemoryFileSystem.h"
 #include "Oracles.h"
-#include "log/IoError.h"
+#include "base/IoError.h"
 #include "log/SessionDeletions.h"
 #include "support/Fakes.h"
 #include "tracking/SessionTracker.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "log/IoError.h"
+#include "base/IoError.h"
 
 namespace orvetto::fuzz {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "log/FileSystem.h"
+#include "base/FileSystem.h"
 
 namespace orvetto::fuzz {
 

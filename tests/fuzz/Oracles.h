@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "FuzzInput.h"
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 #include "log/SessionRec.h"
 
 namespace orvetto::fuzz {

@@ -10,7 +10,7 @@
 #include "FuzzTarget.h"
 #include "MemoryFileSystem.h"
 #include "SchemeFolder.h"
-#include "log/IoError.h"
+#include "base/IoError.h"
 #include "options/SchemeList.h"
 
 namespace orvetto::fuzz {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "app/InstanceGuard.h"
-#include "app/LockFile.h"
+#include "platform/InstanceGuard.h"
+#include "platform/LockFile.h"
 #include "support/TempDir.h"
 
 namespace orvetto {

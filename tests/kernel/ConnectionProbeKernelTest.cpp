@@ -7,7 +7,7 @@
 
 #include "PrivateNetwork.h"
 #include "TunLink.h"
-#include "tracking/ConnectionProbe.h"
+#include "platform/ConnectionProbe.h"
 
 namespace orvetto::test {
 namespace {

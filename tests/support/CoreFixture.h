@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "base/FileSystem.h"
 #include "core/AppCore.h"
-#include "log/FileSystem.h"
-#include "options/Autostart.h"
+#include "platform/Autostart.h"
 
 namespace orvetto::test {
 

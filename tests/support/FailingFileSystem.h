@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "log/FileSystem.h"
-#include "log/IoError.h"
+#include "base/FileSystem.h"
+#include "base/IoError.h"
 
 namespace orvetto::test {
 

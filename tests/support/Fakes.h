@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "log/DateTimeText.h"
-#include "tracking/Clock.h"
-#include "tracking/ConnectionProbe.h"
+#include "base/Clock.h"
+#include "base/DateTimeText.h"
+#include "platform/ConnectionProbe.h"
 
 namespace orvetto::test {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "log/DateTimeText.h"
+#include "base/DateTimeText.h"
 #include "log/SessionRec.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/DesktopOpener.h"
+#include "platform/DesktopOpener.h"
 
 namespace orvetto::test {
 

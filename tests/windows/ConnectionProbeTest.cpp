@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tracking/ConnectionProbe.h"
+#include "platform/ConnectionProbe.h"
 #include "windows/ProgramPaths.h"
 
 namespace orvetto {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/InstanceGuard.h"
+#include "platform/InstanceGuard.h"
 #include "support/TempDir.h"
 
 namespace orvetto {

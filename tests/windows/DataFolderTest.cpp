@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/ProgramFolders.h"
-#include "log/WideText.h"
+#include "base/WideText.h"
+#include "platform/ProgramFolders.h"
 
 namespace orvetto {
 namespace {

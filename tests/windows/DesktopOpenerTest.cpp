@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "log/WideText.h"
-#include "ui/DesktopOpener.h"
+#include "base/WideText.h"
+#include "platform/DesktopOpener.h"
 #include "windows/ProgramPaths.h"
 
 namespace orvetto {

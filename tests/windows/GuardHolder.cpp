@@ -2,7 +2,7 @@
 // output, and holds the guard until its input ends (or it is killed).
 #include <windows.h>
 
-#include "app/InstanceGuard.h"
+#include "platform/InstanceGuard.h"
 
 namespace {
 

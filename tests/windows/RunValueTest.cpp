@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "log/FileSystem.h"
-#include "options/AutostartWindows.h"
+#include "base/FileSystem.h"
+#include "platform/AutostartWindows.h"
 
 namespace orvetto {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "log/FileSystem.h"
-#include "log/IoError.h"
-#include "log/ReplaceFile.h"
-#include "log/WideText.h"
+#include "base/FileSystem.h"
+#include "base/IoError.h"
+#include "base/ReplaceFile.h"
+#include "base/WideText.h"
 #include "support/TempDir.h"
 
 namespace orvetto {

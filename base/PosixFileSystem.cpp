@@ -1,0 +1,217 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/FileSystem.h"
+#include "base/IoError.h"
+
+namespace orvetto {
+namespace {
+
+[[noreturn]] void Fail(const std::string& path) {
+    throw IoError(errno, path);
+}
+
+class PosixFile final : public File {
+public:
+    PosixFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixFile() override { ::close(fd_); }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+        auto* out = static_cast<char*>(buffer);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                Fail(path_);
+            }
+            if (n == 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return done;
+    }
+
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+        const auto* in = static_cast<const char*>(data);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pwrite(fd_, in + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                Fail(path_);
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    std::uint64_t Size() override {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) {
+            Fail(path_);
+        }
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+
+    void Truncate(std::uint64_t size) override {
+        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+            Fail(path_);
+        }
+    }
+
+    void Sync() override {
+        if (::fsync(fd_) != 0) {
+            Fail(path_);
+        }
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+int OpenFlags(OpenMode mode) {
+    switch (mode) {
+        case OpenMode::ReadOnly:
+            return O_RDONLY;
+        case OpenMode::ReadWrite:
+            return O_RDWR;
+        case OpenMode::CreateReadWrite:
+        case OpenMode::CreateTruncate:
+            return O_RDWR | O_CREAT;
+        case OpenMode::CreateNew:
+            return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+    }
+    return O_RDONLY;
+}
+
+// Opens without waiting (a FIFO would block the opening until a writer comes) and keeps the
+// descriptor only for a regular file. Emptying comes after that check, so nothing else is
+// ever truncated.
+int OpenRegularFile(const std::string& path, OpenMode mode) {
+    int fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ENXIO) {  // a socket
+            errno = kNotRegularFile;
+        }
+        Fail(path);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        errno = error;
+        Fail(path);
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0)) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        Fail(path);
+    }
+    return fd;
+}
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
+        return std::make_unique<PosixFile>(OpenRegularFile(path, mode), path);
+    }
+
+    void Rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            Fail(to);
+        }
+    }
+
+    void Remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0) {
+            Fail(path);
+        }
+    }
+
+    void SyncDirectory(const std::string& directory) override {
+        int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            Fail(directory);
+        }
+        int result = ::fsync(fd);
+        int error = errno;
+        ::close(fd);
+        if (result != 0) {
+            errno = error;
+            Fail(directory);
+        }
+    }
+
+    // A link counts as what it leads to; a folder, a FIFO or a dangling link is no file.
+    static bool IsRegularFile(DIR* folder, const dirent& entry) {
+        if (entry.d_type == DT_REG) {
+            return true;
+        }
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+            return false;
+        }
+        struct stat status {};
+        return ::fstatat(::dirfd(folder), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+    }
+
+    std::vector<std::string> ListDirectory(const std::string& directory) override {
+        DIR* folder = ::opendir(directory.c_str());
+        if (folder == nullptr) {
+            Fail(directory);
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(folder)) {
+            if (IsRegularFile(folder, *entry)) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        ::closedir(folder);
+        return names;
+    }
+
+    std::string ResolveLinks(const std::string& path) override {
+        constexpr int kMostLinks = 40;  // as the kernel allows in one path
+        std::string resolved = path;
+        for (int links = 0; links < kMostLinks; ++links) {
+            struct stat info {};
+            if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+                return resolved;
+            }
+            std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            ssize_t length = ::readlink(resolved.c_str(), target.data(), target.size());
+            if (length < 0) {
+                Fail(resolved);
+            }
+            target.resize(static_cast<std::size_t>(length));
+            if (target.empty() || target.front() != '/') {
+                target = resolved.substr(0, resolved.find_last_of('/') + 1) + target;
+            }
+            resolved = std::move(target);
+        }
+        errno = ELOOP;
+        Fail(path);
+    }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem() {
+    static PosixFileSystem fileSystem;
+    return fileSystem;
+}
+
+}  // namespace orvetto

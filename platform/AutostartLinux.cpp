@@ -1,0 +1,111 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "base/IoError.h"
+#include "base/ReplaceFile.h"
+#include "platform/Autostart.h"
+#include "platform/DesktopEntry.h"
+
+namespace orvetto {
+namespace {
+
+// The per-user autostart folder of the XDG desktops: $XDG_CONFIG_HOME/autostart, by default
+// ~/.config/autostart.
+std::string AutostartFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {
+        return std::string(config) + "/autostart";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        throw std::runtime_error(kAutostartFailure);
+    }
+    return std::string(home) + "/.config/autostart";
+}
+
+void MakeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            throw std::runtime_error(kAutostartFailure);
+        }
+        if (slash == std::string::npos) {
+            return;
+        }
+    }
+}
+
+// Makes path a symbolic link to target, replacing what was there in one step.
+void ReplaceLink(const std::string& target, const std::string& path) {
+    const std::string fresh = path + ".tmp";
+    ::unlink(fresh.c_str());
+    if (::symlink(target.c_str(), fresh.c_str()) != 0 ||
+        ::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        throw std::runtime_error(kAutostartFailure);
+    }
+}
+
+class XdgAutostart final : public Autostart {
+public:
+    explicit XdgAutostart(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+
+    void Apply(bool runAtStartup, const std::string& executablePath) override {
+        const std::string folder = AutostartFolder();
+        const std::string entry = folder + "/Orvetto.desktop";
+        const std::string link = folder + "/.Orvetto.program";
+        try {
+            if (runAtStartup) {
+                MakeFolders(folder);
+                const std::string text = AutostartEntryText(LaunchPath(executablePath, link));
+                ReplaceFile(fileSystem_, entry, reinterpret_cast<const std::uint8_t*>(text.data()),
+                            text.size(), Durability::RenameOnly);
+            } else {
+                RemoveIfThere(entry);
+                RemoveIfThere(link);
+            }
+        } catch (const IoError&) {
+            throw std::runtime_error(kAutostartFailure);
+        }
+    }
+
+private:
+    // GLib's launcher and systemd's autostart generator look for the program named in Exec
+    // before they undo the doubling of '%', so a path holding '%' never starts: such a program
+    // starts through a link beside the entry. It still finds its files beside itself, since it
+    // knows its own path from the system, not from the link.
+    std::string LaunchPath(const std::string& executablePath, const std::string& link) {
+        if (executablePath.find('%') == std::string::npos) {
+            RemoveIfThere(link);
+            return executablePath;
+        }
+        if (link.find('%') != std::string::npos) {
+            throw std::runtime_error(kAutostartFailure);
+        }
+        ReplaceLink(executablePath, link);
+        return link;
+    }
+
+    void RemoveIfThere(const std::string& path) {
+        try {
+            fileSystem_.Remove(path);
+        } catch (const IoError& error) {
+            if (error.ErrorNumber() != ENOENT) {
+                throw;
+            }
+        }
+    }
+
+    FileSystem& fileSystem_;
+};
+
+}  // namespace
+
+std::unique_ptr<Autostart> MakeSystemAutostart(FileSystem& fileSystem) {
+    return std::make_unique<XdgAutostart>(fileSystem);
+}
+
+}  // namespace orvetto

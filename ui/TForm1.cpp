@@ -1,0 +1,375 @@
+#include "ui/TForm1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShowEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <tuple>
+
+#include "ui/BevelPanel.h"
+#include "ui/ErrorReport.h"
+#include "ui/FormControls.h"
+#include "ui/SchemePaint.h"
+
+namespace orvetto {
+namespace {
+
+const char* const kIntervalLabel = "Запись в файл через каждые            секунд";
+
+QGroupBox* GroupBox(QWidget* page, const char* name) {
+    auto* box = new QGroupBox(page);
+    box->setObjectName(name);
+    return box;
+}
+
+}  // namespace
+
+SecondsSpin::SecondsSpin(QWidget* parent) : QSpinBox(parent) {
+    setRange(1, 60);
+}
+
+QValidator::State SecondsSpin::validate(QString& input, int&) const {
+    for (QChar c : input) {
+        if (!c.isDigit()) {
+            return QValidator::Invalid;
+        }
+    }
+    return input.isEmpty() ? QValidator::Intermediate : QValidator::Acceptable;
+}
+
+namespace {
+
+// Every item of the list as high as the list asks.
+class FixedHeightItems final : public QStyledItemDelegate {
+public:
+    FixedHeightItems(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        painter->fillRect(item.rect, item.state & QStyle::State_Selected ? item.palette.highlight()
+                                                                         : item.palette.base());
+        painter->setPen(item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(item.font);
+        painter->drawText(item.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          item.text);
+    }
+
+private:
+    int height_;
+};
+
+}  // namespace
+
+SchemeBox::SchemeBox(QWidget* parent) : QComboBox(parent) {
+    auto* list = new QListView(this);
+    list->setUniformItemSizes(true);
+    setView(list);
+    setItemDelegate(new FixedHeightItems(kItemHeight, this));
+}
+
+// The face is drawn here rather than by the style, which shades a drop-down list like a button:
+// the list's background inside a one-pixel frame, the arrow button at the right.
+void SchemeBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    QStyleOption arrowOption = option;
+    arrowOption.rect = arrow.adjusted(arrow.width() / 4, arrow.height() / 4, -arrow.width() / 4,
+                                      -arrow.height() / 4);
+    painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrowOption);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(QRect(2, 0, arrow.left() - 2, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     currentText());
+}
+
+TForm1::TForm1(AppCore& core)
+    : ChromeWindow("Form1", {317, 283}, "   Настройки", 304), core_(core) {
+    setWindowTitle("Настройки");
+    BuildPages();
+    BuildHintArea();
+    BuildButtons();
+    SetHints();
+    KeepOutOfTheTabOrder();
+    PaintScheme(kBrickScheme);
+}
+
+// The dialog is worked with the mouse: no control takes the focus from the keyboard, though a
+// click still puts it into the spin edit for typing digits.
+void TForm1::KeepOutOfTheTabOrder() {
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (control->focusPolicy() & Qt::TabFocus) {
+            control->setFocusPolicy(Qt::ClickFocus);
+        }
+    }
+}
+
+void TForm1::BuildPages() {
+    PageControl1 = new QTabWidget(Client());
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setGeometry(0, kCaptionHeight, 317, 143);
+
+    auto* interfacePage = new QWidget(PageControl1);
+    interfacePage->setObjectName("TabSheet1");
+    auto* interfaceLayout = new QVBoxLayout(interfacePage);
+    interfaceLayout->setContentsMargins(0, 0, 0, 0);
+    interfaceLayout->setSpacing(0);
+    QGroupBox* groupBox1 = GroupBox(interfacePage, "GroupBox1");
+    groupBox1->setFixedHeight(41);
+    Placed<QLabel>(groupBox1, "Label2", "Цветовая схема:", {16, 16});
+    ComboBox1 = new SchemeBox(groupBox1);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setGeometry(128, 14, 169, 21);
+    ComboBox1->setAttribute(Qt::WA_NoMousePropagation);
+    QGroupBox* groupBox3 = GroupBox(interfacePage, "GroupBox3");
+    CheckBox[0] = Placed<QCheckBox>(groupBox3, "CheckBox1", "Отображать панель статуса", {8, 16});
+    CheckBox[1] = Placed<QCheckBox>(groupBox3, "CheckBox2", "Движущийся заголовок", {8, 40});
+    interfaceLayout->addWidget(groupBox1);
+    interfaceLayout->addWidget(groupBox3, 1);
+    PageControl1->addTab(interfacePage, "Интерфейс");
+
+    auto* programPage = new QWidget(PageControl1);
+    programPage->setObjectName("TabSheet2");
+    auto* programLayout = new QVBoxLayout(programPage);
+    programLayout->setContentsMargins(0, 0, 0, 0);
+    programLayout->setSpacing(0);
+    QGroupBox* groupBox4 = GroupBox(programPage, "GroupBox4");
+    auto* label3 = Placed<QLabel>(groupBox4, "Label3", kIntervalLabel, {16, 16});
+    Spin = new SecondsSpin(groupBox4);
+    Spin->setObjectName("Spin");
+    Spin->setFrame(false);
+    Spin->setAutoFillBackground(true);  // the flat edit's arrow buttons lie on its own colour
+    Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    PlaceSpinOverTheBlanks(label3);
+    QGroupBox* groupBox2 = GroupBox(programPage, "GroupBox2");
+    groupBox2->setFixedHeight(75);
+    CheckBox[2] = Placed<QCheckBox>(groupBox2, "CheckBox3", "Предупреждающие диалоги", {8, 8});
+    CheckBox[3] = Placed<QCheckBox>(groupBox2, "CheckBox4", "Запускать вместе с Windows", {8, 32});
+    CheckBox[4] = Placed<QCheckBox>(groupBox2, "CheckBox5", "Показывать окно при запуске", {8, 56});
+    programLayout->addWidget(groupBox4, 1);
+    programLayout->addWidget(groupBox2);
+    PageControl1->addTab(programPage, "Программа");
+}
+
+// The spin edit, 35 × 22 at (200, 10) in the design, lies over the blanks between the label's two
+// words. In a face whose blanks are narrower than it, they are widened until the edit fits
+// between the words, so that both read whole.
+void TForm1::PlaceSpinOverTheBlanks(QLabel* label) {
+    constexpr int kSpinWidth = 35;
+    constexpr int kSpinHeight = 22;
+    constexpr int kClearance = 2;
+    const QString text = label->text();
+    const int blanksStart = static_cast<int>(text.indexOf(' ', text.indexOf("каждые")));
+    const int blanksEnd = static_cast<int>(text.lastIndexOf(' ')) + 1;
+    QFont font = label->font();
+    auto gap = [&](const QFontMetrics& metrics) {
+        return std::pair{metrics.horizontalAdvance(text.left(blanksStart)),
+                         metrics.horizontalAdvance(text.left(blanksEnd))};
+    };
+    auto [left, right] = gap(QFontMetrics(font));
+    const int blanks = blanksEnd - blanksStart;
+    const int lacking = kSpinWidth + 2 * kClearance - (right - left);
+    if (lacking > 0) {
+        font.setWordSpacing((lacking + blanks - 1) / blanks);
+        label->setFont(font);
+        label->adjustSize();
+        std::tie(left, right) = gap(QFontMetrics(font));
+    }
+    const int spinLeft = label->x() + left + (right - left - kSpinWidth) / 2;
+    Spin->setGeometry(spinLeft, 10, kSpinWidth, kSpinHeight);
+}
+
+void TForm1::BuildHintArea() {
+    QFrame* panel3 = Panel(Client(), "Panel3", QFrame::Raised, {0, 159, 317, 83});
+    Panel4 = Panel(panel3, "Panel4", QFrame::Sunken, {5, 4, 308, 75});
+    Panel4->setAttribute(Qt::WA_NoMousePropagation);
+    Label1 = new QLabel(Panel4);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(8, 1, 297, 73);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TForm1::BuildButtons() {
+    QFrame* panel1 = Panel(Client(), "Panel1", QFrame::Plain, {0, 242, 317, 41});
+    panel1->setFrameStyle(QFrame::NoFrame);
+    struct Button {
+        const char* name;
+        const char* text;
+        QRect geometry;
+    };
+    const Button buttons[] = {{"Panel2", "ОК", {16, 8, 73, 25}},
+                              {"Panel5", "Отмена", {152, 8, 73, 25}},
+                              {"Panel6", "Применить", {232, 8, 81, 25}}};
+    for (const Button& button : buttons) {
+        auto* panel = new ButtonPanel(button.text, panel1, button.name);
+        panel->setGeometry(button.geometry);
+    }
+    auto* ok = panel1->findChild<ButtonPanel*>("Panel2");
+    connect(ok, &ButtonPanel::released, this, [this] {
+        RunHandler(this, [this] {
+            core_.SaveOptions(Values(), ErrorBoxText);
+            close();
+        });
+    });
+    connect(panel1->findChild<ButtonPanel*>("Panel5"), &ButtonPanel::released, this,
+            &QWidget::close);
+    connect(panel1->findChild<ButtonPanel*>("Panel6"), &ButtonPanel::released, this,
+            [this] { RunHandler(this, [this] { core_.SaveOptions(Values(), ErrorBoxText); }); });
+}
+
+void TForm1::HintOver(QWidget* widget, const QString& hint) {
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    hints_[widget] = hint;
+}
+
+void TForm1::SetHints() {
+    const QString scheme =
+        "Выберите из списка цветовую схему интерфейса. Эта схема определяет внешний вид "
+        "Orvetto.";
+    const QString interval =
+        "Когда вы подключены к интернету, Orvetto записывает все данные о длительности "
+        "подключения в файл, а потом показывает вам его содержимое в таблице. Чем меньше время "
+        "тем точнее данные.";
+    const std::pair<const char*, QString> table[] = {
+        {"GroupBox1", scheme},
+        {"Label2", scheme},
+        {"CheckBox1",
+         "Если эта опция включена, то главное окно Orvetto будет отображать панель, на которой "
+         "выводится длительность текущего подключения к Internet или сообщение, что в данный "
+         "момент подключения нет."},
+        {"CheckBox2",
+         "При включенной опции заголовок главного окна двигается. На медленных компьютерах это "
+         "может \"тормозить\" Windows, но зато красиво. Если ваш компьютер \"тормоз\", "
+         "отключите эту опцию."},
+        {"GroupBox4", interval},
+        {"Label3", interval},
+        {"Spin", interval},
+        {"CheckBox3",
+         "Если вы что-то удаляете или делаете какие-нибудь другие сомнительные действия, "
+         "Orvetto спрашивает у вас подтверждение этих действий. Если вы ну оооочень в себе "
+         "уверены, отключите эту опцию."},
+        {"CheckBox4",
+         "Если опция включена, то при загрузке Windows Orvetto также запускается и помещает "
+         "свою иконку в правый нижний угол экрана (где часы). Таким образом он постоянно "
+         "следит за подключением к Internet."},
+        {"CheckBox5",
+         "При включенной опции Orvetto не прячится в System Tray  при запуске Windows (ну, "
+         "туда где часы), а показывает своё главное окно."},
+        {"Panel2", "Нажмите, чтобы применить изменённые вами опции и закрыть окно настроек."},
+        {"Panel5", "Нажмите эту кнопку, чтобы закрыть окно настроек."},
+        {"Panel6", "Нажмите, чтобы применить изменённые вами опции."},
+        {"GroupBox3", ""},
+        {"GroupBox2", ""},
+        {"Panel1", ""},
+        {"Panel3", ""},
+        {"Label1", ""},
+    };
+    for (const auto& [name, hint] : table) {
+        HintOver(findChild<QWidget*>(name), hint);
+    }
+    HintOver(Spin->findChild<QLineEdit*>(), interval);
+    HintOver(PageControl1->tabBar(), "");
+}
+
+// A plain pointer move over a control with a hint is taken here, so that it does not travel on to
+// the parent, whose own hint would replace the control's.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+        auto hint = hints_.find(watched);
+        if (hint != hints_.end()) {
+            Label1->setText(hint->second);
+            return true;
+        }
+    }
+    return ChromeWindow::eventFilter(watched, event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    ChromeWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        RunHandler(this, [this] { core_.ApplyOptions(ErrorBoxText); });
+    }
+}
+
+void TForm1::ShowSchemes(const SchemeListing& schemes) {
+    ComboBox1->clear();
+    for (const std::string& name : schemes.names) {
+        ComboBox1->addItem(QString::fromStdString(name));
+    }
+    ComboBox1->setCurrentIndex(schemes.selected);
+}
+
+void TForm1::ShowSettings(const TOption& options) {
+    ShowSwitches(options);
+    PaintScheme(options.SchemeColors);
+}
+
+void TForm1::ShowSwitches(const TOptionRec& settings) {
+    const bool flags[5] = {settings.ShowStatusBar, settings.MovingCaption, settings.ConfirmActions,
+                           settings.RunAtStartup, settings.ShowOnStart};
+    for (int i = 0; i < 5; ++i) {
+        CheckBox[i]->setChecked(flags[i]);
+    }
+    Spin->setValue(settings.SaveInterval);
+}
+
+void TForm1::PaintScheme(const TSchemeRec& scheme) {
+    PaintChrome(scheme);
+    PaintBackground(Panel4, scheme.PanelColor);
+    // The spin's arrow buttons take the scheme too: their face the edit's colour, their arrows
+    // the text's.
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {
+        Paint(Spin, role, scheme.AccentColor);
+    }
+    PaintText(Spin, scheme.TextColor);
+    Paint(ComboBox1, QPalette::Base, scheme.PanelColor);
+    Paint(ComboBox1, QPalette::Button, scheme.PanelColor);
+}
+
+TSchemeRec TForm1::PresentColours() const {
+    auto colour = [](const QWidget* widget, QPalette::ColorRole role) {
+        QColor c = widget->palette().color(role);
+        return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+               static_cast<std::uint32_t>(c.blue()) << 16;
+    };
+    return {colour(Caption(), QPalette::WindowText), colour(Caption(), QPalette::Window),
+            colour(this, QPalette::Window), colour(Panel4, QPalette::Window),
+            colour(CloseButton(), QPalette::Window)};
+}
+
+DialogValues TForm1::Values() const {
+    return {ComboBox1->currentText().toStdString(),
+            CheckBox[0]->isChecked(),
+            CheckBox[1]->isChecked(),
+            CheckBox[2]->isChecked(),
+            CheckBox[3]->isChecked(),
+            CheckBox[4]->isChecked(),
+            Spin->text().toStdString()};
+}
+
+}  // namespace orvetto

@@ -1,0 +1,347 @@
+#include "ui/TForm2.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <initializer_list>
+
+#include "platform/DesktopOpener.h"
+#include "ui/BevelPanel.h"
+#include "ui/ErrorReport.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ProgramIcon.h"
+#include "ui/SchemePaint.h"
+#include "ui/ScrollCaption.h"
+#include "ui/TForm1.h"
+#include "ui/TForm3.h"
+#include "ui/TrayHost.h"
+#include "ui/TrayMenuRelease.h"
+
+// The icons and pictures live in the forms library, whose resources are not registered by
+// themselves.
+static void InitResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace orvetto {
+namespace {
+
+constexpr qint64 kJulianDayOfDayZero = 2'415'019;  // 30.12.1899
+
+TDateTime FromQDate(QDate date) {
+    return static_cast<double>(date.toJulianDay() - kJulianDayOfDayZero);
+}
+QDate ToQDate(TDateTime day) {
+    return QDate::fromJulianDay(static_cast<qint64>(day) + kJulianDayOfDayZero);
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+const char* const kQuitQuestion =
+    "Если закрыть Orvetto, то он не сможет следить за подключением к интернету.\n"
+    "Вы действительно хотите закрыть Orvetto?";
+
+}  // namespace
+
+TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
+    : ChromeWindow("Form2", {267, 372}, "", 253),
+      core_(core),
+      MainTimer(makeTicks(this, "MainTimer")),
+      Timer1(makeTicks(this, "Timer1")) {
+    InitResources();
+    helpFile_ = core_.DataDirectory() + HelpFileName();
+    setWindowTitle("Orvetto");
+    // Every window of the program, the boxes included, and the tray icon.
+    QGuiApplication::setWindowIcon(ProgramIcon());
+    // Qt's own question about an item on the bus opens a connection of its own and waits on the
+    // host, which may be calling the icon at that moment.
+    trayAvailable_ = [this] {
+        return statusNotifier_ ? notifierHost_->Present()
+                               : QSystemTrayIcon::isSystemTrayAvailable();
+    };
+    BuildControls();
+    PlaceCentred();
+    FormCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::SetDialogs(TForm1* form1, TForm3* form3) {
+    form1_ = form1;
+    form3_ = form3;
+    for (SettingsWindow* window : std::initializer_list<SettingsWindow*>{form1, this, form3}) {
+        if (window != nullptr) {
+            core_.AddSettingsWindow(*window);
+        }
+    }
+}
+
+void TForm2::FormCreate() {
+    PaintScheme(kBrickScheme);
+    DateTime->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
+    {
+        QSignalBlocker quiet(DateTime);
+        DateTime->setDate(ToQDate(core_.View().picked));
+    }
+    // A failure here is shown once the event loop runs, as a tick's is: the tray icon and the
+    // tracker's timer are set up first, and the ticks go on while the box is open.
+    RunTimerHandler(this, [this] { core_.LoadDayTable(); });
+    ShowDayView();
+    BuildTray();
+    WatchMenuClosers();
+    MainTimer->Start();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    ChromeWindow::showEvent(event);
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+// Centred on the screen at its first show, placed before the window exists so that the window
+// manager takes the place with the window; afterwards it comes back where the user left it.
+void TForm2::PlaceCentred() {
+    if (QScreen* shownOn = screen()) {
+        move(shownOn->availableGeometry().center() - rect().center());
+    }
+}
+
+// The window is shown all the same when applying the settings fails; the box follows the show.
+void TForm2::FormShow() {
+    RunTimerHandler(this, [this] { core_.ApplyOptions(ErrorBoxText); });
+}
+
+void TForm2::ShowSettings(const TOption& options) {
+    PaintScheme(options.SchemeColors);
+    StatusBar->setVisible(options.ShowStatusBar);
+    ArrangeBottomPanels();
+    PaintText(StatusBar, options.SchemeColors.TextColor);
+    if (options.MovingCaption) {
+        scrollText_ = kScrollTextStart;
+        Timer1->Start();
+    } else {
+        Timer1->Stop();
+        Caption()->setText(kFixedCaption);
+    }
+}
+
+void TForm2::paintEvent(QPaintEvent* event) {
+    ChromeWindow::paintEvent(event);
+    FormPaint();
+}
+
+// The first paint hides the window into the tray unless it is to stay shown at start. The hide
+// waits for the paint to end.
+void TForm2::FormPaint() {
+    if (!firstPaintDone_ && !core_.Options().ShowOnStart && trayAvailable_()) {
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
+    firstPaintDone_ = true;
+}
+
+// With no tray the window manager's close minimises: the window is the program's only door.
+void TForm2::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && !trayAvailable_()) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool TForm2::FormClose() {
+    if (quitAsked_) {
+        return false;  // the question is open already
+    }
+    if (core_.Options().ConfirmActions) {
+        quitAsked_ = true;
+        const bool yes = Boxes().Confirm(this, kQuitQuestion);
+        quitAsked_ = false;
+        if (!yes) {
+            return false;
+        }
+    }
+    RunHandler(this, [this] { core_.SaveCountedTime(); });
+    trayIcon_->hide();
+    return true;
+}
+
+void TForm2::ZakrAction() {
+    HideIntoTray();
+}
+
+// With no tray to come back from, the window minimises instead of hiding.
+void TForm2::HideIntoTray() {
+    if (trayAvailable_()) {
+        hide();
+    } else {
+        showMinimized();
+    }
+}
+
+// The File menu's "Выход" hides the window into the tray; with no tray it is the way out, and
+// asks first like the tray menu's.
+void TForm2::FileMenuExit() {
+    if (trayAvailable_()) {
+        hide();
+    } else {
+        close();
+    }
+}
+
+// A tray that draws the icon itself reports a click as an activation, which does what the
+// double click does where there is one. On an icon of the program's own the right button opens
+// the menu on its release, so that a press dragged off onto an item chooses nothing.
+void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::DoubleClick:
+            N21Click();
+            break;
+        case QSystemTrayIcon::Trigger:
+            if (statusNotifier_) {
+                N21Click();
+            }
+            break;
+        case QSystemTrayIcon::Context:
+            if (statusNotifier_) {
+                // The host asked for the menu; without a pointer position (Wayland) it places
+                // the exported menu itself.
+                if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+                    ShowTrayMenu(QCursor::pos());
+                }
+            } else if (QGuiApplication::mouseButtons() & Qt::RightButton) {
+                rightRelease_->Await(trayIcon_);
+            } else {
+                ShowTrayMenu(QCursor::pos());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm2::ShowTrayMenu(QPoint at) {
+    activateWindow();
+    TrayMenuAboutToShow();
+    PopupMenu1->popup(at);
+}
+
+// The menu opens, drawn by the program or by the tray's host: the settings dialog is cancelled,
+// the About box stays.
+void TForm2::TrayMenuAboutToShow() {
+    if (form1_ != nullptr) {
+        form1_->close();
+    }
+}
+
+// Wayland lets no program restore its own minimised window: the later copy says where it is.
+RunningCopyAnswer TForm2::ShowForLaterCopy() {
+    if (trayAvailable_()) {
+        return RunningCopyAnswer::InTray;
+    }
+    if (isMinimized() && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return RunningCopyAnswer::Minimised;
+    }
+    BringToFront();
+    return RunningCopyAnswer::Shown;
+}
+
+void TForm2::BringToFront() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void TForm2::N21Click() {
+    BringToFront();
+    for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_, form3_}) {
+        if (dialog != nullptr) {
+            dialog->close();
+        }
+    }
+}
+
+void TForm2::MainTimerTimer() {
+    RunTimerHandler(this, [this] { core_.Tick(); });
+    ShowDayView();
+}
+
+void TForm2::Timer1Timer() {
+    Caption()->setText(QString::fromStdU32String(MovingCaption(scrollText_)));
+    AdvanceScrollText(scrollText_);
+}
+
+void TForm2::DateTimeChange() {
+    RunHandler(this, [this] { core_.PickDay(FromQDate(DateTime->date())); });
+    ShowDayView();
+}
+
+void TForm2::ShowDayView() {
+    StatusBar->setText(Text(core_.StatusText()));
+    ShowTrayToolTip();
+    const DayView& view = core_.View();
+    Label1->setText(Text(view.dayTotal));
+    Label1->adjustSize();
+    Label4->setText(Text(view.monthTotal));
+    Label4->adjustSize();
+    if (shownRevision_ == view.table.Revision()) {
+        return;
+    }
+    shownRevision_ = view.table.Revision();
+    const DayTable& table = view.table;
+    Table->setRowCount(table.RowCount());
+    for (int row = 0; row < table.RowCount(); ++row) {
+        for (int column = 0; column < DayTable::kColumns; ++column) {
+            QString text = Text(table.RowAt(row)[static_cast<std::size_t>(column)]);
+            QTableWidgetItem* item = Table->item(row, column);
+            if (item == nullptr) {
+                Table->setItem(row, column, new QTableWidgetItem(text));
+            } else if (item->text() != text) {
+                item->setText(text);
+            }
+        }
+    }
+    QStringList headers;
+    for (const std::string& text : table.RowAt(0)) {
+        headers << Text(text);
+    }
+    Table->setHorizontalHeaderLabels(headers);
+    Table->setRowHidden(0, true);
+}
+
+// The tray icon's tooltip: the program's name and, while a session runs, the status line below
+// it, so the running time shows at a glance without opening the window.
+void TForm2::ShowTrayToolTip() {
+    if (trayIcon_ == nullptr) {
+        return;
+    }
+    QString tip = "Orvetto";
+    if (core_.StatusText() != kStatusOffline) {
+        tip += '\n' + Text(core_.StatusText()).trimmed();
+    }
+    if (trayIcon_->toolTip() != tip) {
+        trayIcon_->setToolTip(tip);
+    }
+}
+
+}  // namespace orvetto
