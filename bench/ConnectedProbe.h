@@ -10,8 +10,8 @@ namespace orvetto::bench {
 // connection whatever the answer, so the tick counts as connected on a machine without PPP.
 class ConnectedProbe final : public ConnectionProbe {
 public:
-    int RasConnectionCount() const override {
-        system_->RasConnectionCount();
+    int ActivePppLinkCount() const override {
+        system_->ActivePppLinkCount();
         return 1;
     }
 

@@ -43,7 +43,7 @@ public:
         view_.table.Reset();
         tracker_.emplace(probe_, clock_, files_, view_);
         tracker_->SetSaveInterval(saveInterval_);
-        tracker_->MainTimerTimer();
+        tracker_->Tick();
     }
 
     bool NextTickWritesCheckpoint() const { return tracker_->TickCount() + 1 >= 2 * saveInterval_; }
@@ -59,7 +59,7 @@ private:
 
 double TimedTick(SessionTracker& tracker) {
     auto start = std::chrono::steady_clock::now();
-    tracker.MainTimerTimer();
+    tracker.Tick();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -70,7 +70,7 @@ bool CheckpointWritten(const SessionTracker& tracker) {
 void BareProbe(benchmark::State& state) {
     std::unique_ptr<ConnectionProbe> probe = MakeSystemConnectionProbe();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(probe->RasConnectionCount());
+        benchmark::DoNotOptimize(probe->ActivePppLinkCount());
     }
 }
 
@@ -95,9 +95,9 @@ void TickWithCheckpoint(benchmark::State& state, const std::string& folder) {
     TrackerRig rig(folder, kSaveIntervalWithCheckpoint);
     rig.StartSession();
     // The session's first checkpoint also moves a `Process` left by an earlier run into the log.
-    rig.Tracker().MainTimerTimer();
+    rig.Tracker().Tick();
     for (auto _ : state) {
-        rig.Tracker().MainTimerTimer();
+        rig.Tracker().Tick();
         state.SetIterationTime(TimedTick(rig.Tracker()));
         if (!CheckpointWritten(rig.Tracker())) {
             state.SkipWithError("a timed tick wrote no checkpoint");

@@ -50,7 +50,7 @@ void AppCore::SaveOptions(const DialogValues& values, const FinishLine& finishLi
 
 void AppCore::PickDay(TDateTime day) {
     view_.picked = day;
-    tracker_.DateTimeChange();
+    tracker_.PickedDayChanged();
 }
 
 void AppCore::DeleteRow(int selectedRow, const DeletionDialogs& dialogs) {

@@ -42,7 +42,7 @@ public:
     void SaveOptions(const DialogValues& values, const FinishLine& finishLine);
 
     // One tick of the tracker's timer.
-    void Tick() { tracker_.MainTimerTimer(); }
+    void Tick() { tracker_.Tick(); }
     void PickDay(TDateTime day);
     void LoadDayTable() { tracker_.LoadDayTable(); }
     void DeleteRow(int selectedRow, const DeletionDialogs& dialogs);

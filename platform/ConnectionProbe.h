@@ -16,7 +16,7 @@ public:
 class ConnectionProbe {
 public:
     virtual ~ConnectionProbe() = default;
-    virtual int RasConnectionCount() const = 0;
+    virtual int ActivePppLinkCount() const = 0;
 };
 
 // The probe of the platform the program was built for.

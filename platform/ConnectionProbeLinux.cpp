@@ -82,7 +82,7 @@ bool CountBatch(const char* data, std::size_t size, int& count, bool& failed) {
 
 class NetlinkProbe final : public ConnectionProbe {
 public:
-    int RasConnectionCount() const override {
+    int ActivePppLinkCount() const override {
         NetlinkSocket socket;
         if (socket.fd() < 0 || !RequestLinkDump(socket.fd())) {
             return 0;

@@ -30,7 +30,7 @@ private:
 // other size with an error.
 class RasProbe final : public ConnectionProbe {
 public:
-    int RasConnectionCount() const override {
+    int ActivePppLinkCount() const override {
         HMODULE library = LoadLibraryExW(L"rasapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (library == nullptr) {
             return 0;

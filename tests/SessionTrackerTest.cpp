@@ -29,7 +29,7 @@ protected:
     void Tick(int connections) {
         clock.AdvanceMilliseconds(500);
         probe.Set(connections);
-        tracker.MainTimerTimer();
+        tracker.Tick();
     }
     std::vector<TSessionRec> Log() const { return Records(dir.Read("Data.data")); }
     std::vector<TSessionRec> Checkpoint() const { return Records(dir.Read("Process")); }
@@ -103,7 +103,7 @@ TEST_F(SessionTrackerTest, RunningSessionKeepsTheSecondToLastRowOfToday) {
 
     // Picking today again while connected: the rebuild leaves the checkpoint alone and adds the
     // running session's blank row, which the next checkpoint fills.
-    tracker.DateTimeChange();
+    tracker.PickedDayChanged();
     EXPECT_TRUE(dir.Exists("Process"));
     EXPECT_EQ(view.table.RowCount(), 3);
     EXPECT_EQ(view.table.RowAt(1), DayTable::Row{});
@@ -118,7 +118,7 @@ TEST_F(SessionTrackerTest, RunningSessionKeepsTheSecondToLastRowOfToday) {
 
 TEST_F(SessionTrackerTest, AnotherPickedDayGetsNoRowAndCheckpointsLeaveItAlone) {
     view.picked = kToday - 1;
-    tracker.DateTimeChange();
+    tracker.PickedDayChanged();
     for (int tick = 0; tick < 6; ++tick) {
         Tick(1);
     }
@@ -202,7 +202,7 @@ TEST_F(SessionTrackerTest, FinalCheckpointThatFailsAtTheDisconnectIsRetriedOnThe
 
     // A rebuild meanwhile keeps the older checkpoint back: it is about to be replaced.
     fileSystem.Heal();
-    tracker.DateTimeChange();
+    tracker.PickedDayChanged();
     EXPECT_TRUE(Log().empty());
     Tick(0);
     ASSERT_EQ(Log().size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(SessionTrackerTest, RebuildBetweenTheLinkGoingAndTheNextTickLogsTheSessio
         Tick(1);
     }
     probe.Set(0);
-    tracker.DateTimeChange();  // the picker moves before the tick notices the link has gone
+    tracker.PickedDayChanged();  // the picker moves before the tick notices the link has gone
     EXPECT_TRUE(Log().empty());
     Tick(0);
     ASSERT_EQ(Log().size(), 1u);
@@ -285,12 +285,12 @@ TEST_F(SessionTrackerTest, CheckpointLeftByAnEarlierRunIsTakenAtStartEvenWhileCo
 TEST_F(SessionTrackerTest, ProbeErrorEndsTheTickBeforeAnyChange) {
     class BrokenProbe final : public ConnectionProbe {
     public:
-        int RasConnectionCount() const override {
+        int ActivePppLinkCount() const override {
             throw ERasError("RasEnumConnectionsA not found in rasapi32.dll");
         }
     } broken;
     SessionTracker failing(broken, clock, files, view);
-    EXPECT_THROW(failing.MainTimerTimer(), ERasError);
+    EXPECT_THROW(failing.Tick(), ERasError);
     EXPECT_FALSE(failing.SessionActive());
     EXPECT_EQ(failing.TickCount(), 0);
     EXPECT_EQ(failing.StatusText(), "  Подключения нет");

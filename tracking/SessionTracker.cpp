@@ -10,7 +10,7 @@ SessionTracker::SessionTracker(const ConnectionProbe& probe, const Clock& clock,
                                SessionFiles& files, DayView& view)
     : probe_(probe), clock_(clock), files_(files), view_(view) {}
 
-void SessionTracker::MainTimerTimer() {
+void SessionTracker::Tick() {
     if (!Connected()) {
         if (sessionActive_) {
             statusText_ = kStatusOffline;
@@ -35,7 +35,7 @@ void SessionTracker::MainTimerTimer() {
     // Marked active before the checkpoint, so a failing checkpoint never restarts the session.
     sessionActive_ = true;
     if (tickCount_ >= 2 * saveInterval_) {
-        WriteProcessFile();
+        CheckpointRunningSession();
         tickCount_ = 0;
     }
     if (!SameDay(currentSession_.Day, clock_.Today())) {
@@ -93,7 +93,7 @@ void SessionTracker::RebuildKeepingTheRunningRow() {
     }
 }
 
-void SessionTracker::WriteProcessFile() {
+void SessionTracker::CheckpointRunningSession() {
     if (!ended_.empty()) {
         LogEndedSessions();
         RebuildKeepingTheRunningRow();
@@ -114,14 +114,14 @@ void SessionTracker::WriteProcessFile() {
 
 void SessionTracker::SaveCountedTime() {
     if (sessionActive_ && secondsUnsaved_) {
-        WriteProcessFile();
+        CheckpointRunningSession();
     } else if (!ended_.empty()) {
         LogEndedSessions();
         RebuildKeepingTheRunningRow();
     }
 }
 
-void SessionTracker::DateTimeChange() {
+void SessionTracker::PickedDayChanged() {
     LoadDayTable();
     if (Connected() && PickedIsToday()) {
         view_.table.AppendBlankRow();

@@ -26,11 +26,11 @@ public:
     SessionTracker(const ConnectionProbe& probe, const Clock& clock, SessionFiles& files,
                    DayView& view);
 
-    void MainTimerTimer();
+    void Tick();
     // Checkpoints the running session and refreshes its table row.
-    void WriteProcessFile();
+    void CheckpointRunningSession();
     // The picked day of the view has changed.
-    void DateTimeChange();
+    void PickedDayChanged();
     // Rebuilds the day table, first moving a waiting checkpoint into the log unless it belongs
     // to a session that is still being accounted.
     void LoadDayTable();
@@ -50,7 +50,7 @@ public:
     const std::string& StatusText() const { return statusText_; }
 
 private:
-    bool Connected() const { return probe_.RasConnectionCount() == 1; }
+    bool Connected() const { return probe_.ActivePppLinkCount() == 1; }
     bool PickedIsToday() const { return SameDay(view_.picked, clock_.Today()); }
     // Whether `Process` holds a state of a session that is still accounted, or of an ended one
     // whose final state is still to be written over it: such a checkpoint is not taken yet.

@@ -49,17 +49,17 @@ ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& ca
     client_->setObjectName("Client");
     client_->setGeometry(QRect(QPoint(kBorder, kBorder), clientSize));
 
-    capt_ = new QLabel(caption, client_);
-    capt_->setObjectName("Capt");
-    capt_->setGeometry(0, 0, clientSize.width(), kCaptionHeight);
-    capt_->setFont(FormFont(13));
-    capt_->setAutoFillBackground(true);
-    capt_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption_ = new QLabel(caption, client_);
+    caption_->setObjectName("Capt");
+    caption_->setGeometry(0, 0, clientSize.width(), kCaptionHeight);
+    caption_->setFont(FormFont(13));
+    caption_->setAutoFillBackground(true);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    zakr_ = new ButtonPanel("x", client_, "Zakr");
-    zakr_->setGeometry(zakrLeft, 2, 12, 12);
-    zakr_->setFont(FormFont(13));
-    connect(zakr_, &ButtonPanel::released, this, [this] { ZakrAction(); });
+    closeButton_ = new ButtonPanel("x", client_, "Zakr");
+    closeButton_->setGeometry(zakrLeft, 2, 12, 12);
+    closeButton_->setFont(FormFont(13));
+    connect(closeButton_, &ButtonPanel::released, this, [this] { CloseButtonReleased(); });
     setAutoFillBackground(true);
     PaintChrome(kBrickScheme);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -75,13 +75,13 @@ void ChromeWindow::PaintChrome(const TSchemeRec& scheme) {
     setPalette(SchemePalette(scheme));
     PaintBackground(this, scheme.WindowColor);
     PaintText(this, scheme.TextColor);
-    PaintBackground(capt_, scheme.TextColor);
-    PaintText(capt_, scheme.CaptionTextColor);
-    PaintBackground(zakr_, scheme.AccentColor);
-    PaintText(zakr_, scheme.TextColor);
+    PaintBackground(caption_, scheme.TextColor);
+    PaintText(caption_, scheme.CaptionTextColor);
+    PaintBackground(closeButton_, scheme.AccentColor);
+    PaintText(closeButton_, scheme.TextColor);
 }
 
-void ChromeWindow::ZakrAction() {
+void ChromeWindow::CloseButtonReleased() {
     close();
 }
 

@@ -23,8 +23,8 @@ public:
 
     // The area inside the border, where every control of the window lives.
     QWidget* Client() const { return client_; }
-    QLabel* Caption() const { return capt_; }
-    ButtonPanel* CloseButton() const { return zakr_; }
+    QLabel* Caption() const { return caption_; }
+    ButtonPanel* CloseButton() const { return closeButton_; }
 
     // Shows the window modally and returns once it has been hidden or closed. The first time
     // it comes up centred over owner; afterwards where it was last.
@@ -46,15 +46,15 @@ signals:
 
 protected:
     // What the close panel does; closes the window unless a window says otherwise.
-    virtual void ZakrAction();
+    virtual void CloseButtonReleased();
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     QWidget* client_;
-    QLabel* capt_;
-    ButtonPanel* zakr_;
+    QLabel* caption_;
+    ButtonPanel* closeButton_;
     bool placed_ = false;
     bool movedByWindowManager_ = false;
 };

@@ -15,9 +15,9 @@ constexpr int kDropDownBelowTitle = 33;
 
 TitleSpec SpecOf(MenuPanel title) {
     switch (title) {
-        case MenuPanel::MEdit:
+        case MenuPanel::EditTitle:
             return {45, ActiveMenu::Edit, "  Удалить     >>", "  Настройка     "};
-        case MenuPanel::MInform:
+        case MenuPanel::HelpTitle:
             return {97, ActiveMenu::Help, "  Помощь         ", "  О программе  "};
         default:
             return {4, ActiveMenu::File, "  Обновление и дополнение  ",
@@ -31,12 +31,12 @@ MenuBar::MenuBar() = default;
 
 MenuLevel MenuBar::LevelOf(MenuPanel panel) {
     switch (panel) {
-        case MenuPanel::MFile:
-        case MenuPanel::MEdit:
-        case MenuPanel::MInform:
+        case MenuPanel::FileTitle:
+        case MenuPanel::EditTitle:
+        case MenuPanel::HelpTitle:
             return MenuLevel::Menu;
-        case MenuPanel::N2:
-        case MenuPanel::N3:
+        case MenuPanel::UpperItem:
+        case MenuPanel::LowerItem:
             return MenuLevel::Item;
         default:
             return MenuLevel::SubItem;
@@ -66,7 +66,7 @@ void MenuBar::ReleasePanel(MenuLevel level) {
         n4Shown_ = false;
     }
     SetBevel(panel, Bevel::Flat);
-    SetBevel(MenuPanel::N2, Bevel::Flat);
+    SetBevel(MenuPanel::UpperItem, Bevel::Flat);
 }
 
 void MenuBar::OpenDropDown(MenuPanel title) {

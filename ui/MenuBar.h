@@ -9,7 +9,18 @@ namespace orvetto {
 
 // The panels of the main window's menu bar: the three titles, the drop-down's two items and
 // the four items of the delete submenu.
-enum class MenuPanel { MFile, MEdit, MInform, N2, N3, N6, N7, N5, N8, Count };
+enum class MenuPanel {
+    FileTitle,
+    EditTitle,
+    HelpTitle,
+    UpperItem,
+    LowerItem,
+    DeleteRow,
+    DeleteDay,
+    DeleteMonth,
+    DeleteYear,
+    Count
+};
 enum class MenuLevel { Menu, Item, SubItem };
 enum class ActiveMenu { None, File, Edit, Help };
 
@@ -69,10 +80,10 @@ private:
     void CloseAll();
 
     std::array<Bevel, static_cast<std::size_t>(MenuPanel::Count)> bevels_{};
-    MenuPanel currentMenu_ = MenuPanel::MFile;
-    MenuPanel currentItem_ = MenuPanel::N2;
-    MenuPanel currentSubItem_ = MenuPanel::N5;
-    MenuPanel hoveredPanel_ = MenuPanel::MFile;
+    MenuPanel currentMenu_ = MenuPanel::FileTitle;
+    MenuPanel currentItem_ = MenuPanel::UpperItem;
+    MenuPanel currentSubItem_ = MenuPanel::DeleteMonth;
+    MenuPanel hoveredPanel_ = MenuPanel::FileTitle;
     ActiveMenu active_ = ActiveMenu::None;
     bool n1Shown_ = false;
     bool n4Shown_ = false;

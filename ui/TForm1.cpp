@@ -127,11 +127,11 @@ void TForm1::KeepOutOfTheTabOrder() {
 }
 
 void TForm1::BuildPages() {
-    PageControl1 = new QTabWidget(Client());
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setGeometry(0, kCaptionHeight, 317, 143);
+    pages_ = new QTabWidget(Client());
+    pages_->setObjectName("PageControl1");
+    pages_->setGeometry(0, kCaptionHeight, 317, 143);
 
-    auto* interfacePage = new QWidget(PageControl1);
+    auto* interfacePage = new QWidget(pages_);
     interfacePage->setObjectName("TabSheet1");
     auto* interfaceLayout = new QVBoxLayout(interfacePage);
     interfaceLayout->setContentsMargins(0, 0, 0, 0);
@@ -139,38 +139,40 @@ void TForm1::BuildPages() {
     QGroupBox* groupBox1 = GroupBox(interfacePage, "GroupBox1");
     groupBox1->setFixedHeight(41);
     Placed<QLabel>(groupBox1, "Label2", "Цветовая схема:", {16, 16});
-    ComboBox1 = new SchemeBox(groupBox1);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(128, 14, 169, 21);
-    ComboBox1->setAttribute(Qt::WA_NoMousePropagation);
+    schemeBox_ = new SchemeBox(groupBox1);
+    schemeBox_->setObjectName("ComboBox1");
+    schemeBox_->setGeometry(128, 14, 169, 21);
+    schemeBox_->setAttribute(Qt::WA_NoMousePropagation);
     QGroupBox* groupBox3 = GroupBox(interfacePage, "GroupBox3");
-    CheckBox[0] = Placed<QCheckBox>(groupBox3, "CheckBox1", "Отображать панель статуса", {8, 16});
-    CheckBox[1] = Placed<QCheckBox>(groupBox3, "CheckBox2", "Движущийся заголовок", {8, 40});
+    switches_[0] = Placed<QCheckBox>(groupBox3, "CheckBox1", "Отображать панель статуса", {8, 16});
+    switches_[1] = Placed<QCheckBox>(groupBox3, "CheckBox2", "Движущийся заголовок", {8, 40});
     interfaceLayout->addWidget(groupBox1);
     interfaceLayout->addWidget(groupBox3, 1);
-    PageControl1->addTab(interfacePage, "Интерфейс");
+    pages_->addTab(interfacePage, "Интерфейс");
 
-    auto* programPage = new QWidget(PageControl1);
+    auto* programPage = new QWidget(pages_);
     programPage->setObjectName("TabSheet2");
     auto* programLayout = new QVBoxLayout(programPage);
     programLayout->setContentsMargins(0, 0, 0, 0);
     programLayout->setSpacing(0);
     QGroupBox* groupBox4 = GroupBox(programPage, "GroupBox4");
     auto* label3 = Placed<QLabel>(groupBox4, "Label3", kIntervalLabel, {16, 16});
-    Spin = new SecondsSpin(groupBox4);
-    Spin->setObjectName("Spin");
-    Spin->setFrame(false);
-    Spin->setAutoFillBackground(true);  // the flat edit's arrow buttons lie on its own colour
-    Spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    intervalSpin_ = new SecondsSpin(groupBox4);
+    intervalSpin_->setObjectName("Spin");
+    intervalSpin_->setFrame(false);
+    intervalSpin_->setAutoFillBackground(
+        true);  // the flat edit's arrow buttons lie on its own colour
+    intervalSpin_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     PlaceSpinOverTheBlanks(label3);
     QGroupBox* groupBox2 = GroupBox(programPage, "GroupBox2");
     groupBox2->setFixedHeight(75);
-    CheckBox[2] = Placed<QCheckBox>(groupBox2, "CheckBox3", "Предупреждающие диалоги", {8, 8});
-    CheckBox[3] = Placed<QCheckBox>(groupBox2, "CheckBox4", "Запускать вместе с Windows", {8, 32});
-    CheckBox[4] = Placed<QCheckBox>(groupBox2, "CheckBox5", "Показывать окно при запуске", {8, 56});
+    switches_[2] = Placed<QCheckBox>(groupBox2, "CheckBox3", "Предупреждающие диалоги", {8, 8});
+    switches_[3] = Placed<QCheckBox>(groupBox2, "CheckBox4", "Запускать вместе с Windows", {8, 32});
+    switches_[4] =
+        Placed<QCheckBox>(groupBox2, "CheckBox5", "Показывать окно при запуске", {8, 56});
     programLayout->addWidget(groupBox4, 1);
     programLayout->addWidget(groupBox2);
-    PageControl1->addTab(programPage, "Программа");
+    pages_->addTab(programPage, "Программа");
 }
 
 // The spin edit, 35 × 22 at (200, 10) in the design, lies over the blanks between the label's two
@@ -198,18 +200,18 @@ void TForm1::PlaceSpinOverTheBlanks(QLabel* label) {
         std::tie(left, right) = gap(QFontMetrics(font));
     }
     const int spinLeft = label->x() + left + (right - left - kSpinWidth) / 2;
-    Spin->setGeometry(spinLeft, 10, kSpinWidth, kSpinHeight);
+    intervalSpin_->setGeometry(spinLeft, 10, kSpinWidth, kSpinHeight);
 }
 
 void TForm1::BuildHintArea() {
     QFrame* panel3 = Panel(Client(), "Panel3", QFrame::Raised, {0, 159, 317, 83});
-    Panel4 = Panel(panel3, "Panel4", QFrame::Sunken, {5, 4, 308, 75});
-    Panel4->setAttribute(Qt::WA_NoMousePropagation);
-    Label1 = new QLabel(Panel4);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(8, 1, 297, 73);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hintPanel_ = Panel(panel3, "Panel4", QFrame::Sunken, {5, 4, 308, 75});
+    hintPanel_->setAttribute(Qt::WA_NoMousePropagation);
+    hintLabel_ = new QLabel(hintPanel_);
+    hintLabel_->setObjectName("Label1");
+    hintLabel_->setGeometry(8, 1, 297, 73);
+    hintLabel_->setWordWrap(true);
+    hintLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void TForm1::BuildButtons() {
@@ -291,8 +293,8 @@ void TForm1::SetHints() {
     for (const auto& [name, hint] : table) {
         HintOver(findChild<QWidget*>(name), hint);
     }
-    HintOver(Spin->findChild<QLineEdit*>(), interval);
-    HintOver(PageControl1->tabBar(), "");
+    HintOver(intervalSpin_->findChild<QLineEdit*>(), interval);
+    HintOver(pages_->tabBar(), "");
 }
 
 // A plain pointer move over a control with a hint is taken here, so that it does not travel on to
@@ -302,7 +304,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
         auto hint = hints_.find(watched);
         if (hint != hints_.end()) {
-            Label1->setText(hint->second);
+            hintLabel_->setText(hint->second);
             return true;
         }
     }
@@ -317,11 +319,11 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ShowSchemes(const SchemeListing& schemes) {
-    ComboBox1->clear();
+    schemeBox_->clear();
     for (const std::string& name : schemes.names) {
-        ComboBox1->addItem(QString::fromStdString(name));
+        schemeBox_->addItem(QString::fromStdString(name));
     }
-    ComboBox1->setCurrentIndex(schemes.selected);
+    schemeBox_->setCurrentIndex(schemes.selected);
 }
 
 void TForm1::ShowSettings(const TOption& options) {
@@ -333,22 +335,22 @@ void TForm1::ShowSwitches(const TOptionRec& settings) {
     const bool flags[5] = {settings.ShowStatusBar, settings.MovingCaption, settings.ConfirmActions,
                            settings.RunAtStartup, settings.ShowOnStart};
     for (int i = 0; i < 5; ++i) {
-        CheckBox[i]->setChecked(flags[i]);
+        switches_[i]->setChecked(flags[i]);
     }
-    Spin->setValue(settings.SaveInterval);
+    intervalSpin_->setValue(settings.SaveInterval);
 }
 
 void TForm1::PaintScheme(const TSchemeRec& scheme) {
     PaintChrome(scheme);
-    PaintBackground(Panel4, scheme.PanelColor);
+    PaintBackground(hintPanel_, scheme.PanelColor);
     // The spin's arrow buttons take the scheme too: their face the edit's colour, their arrows
     // the text's.
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {
-        Paint(Spin, role, scheme.AccentColor);
+        Paint(intervalSpin_, role, scheme.AccentColor);
     }
-    PaintText(Spin, scheme.TextColor);
-    Paint(ComboBox1, QPalette::Base, scheme.PanelColor);
-    Paint(ComboBox1, QPalette::Button, scheme.PanelColor);
+    PaintText(intervalSpin_, scheme.TextColor);
+    Paint(schemeBox_, QPalette::Base, scheme.PanelColor);
+    Paint(schemeBox_, QPalette::Button, scheme.PanelColor);
 }
 
 TSchemeRec TForm1::PresentColours() const {
@@ -358,18 +360,18 @@ TSchemeRec TForm1::PresentColours() const {
                static_cast<std::uint32_t>(c.blue()) << 16;
     };
     return {colour(Caption(), QPalette::WindowText), colour(Caption(), QPalette::Window),
-            colour(this, QPalette::Window), colour(Panel4, QPalette::Window),
+            colour(this, QPalette::Window), colour(hintPanel_, QPalette::Window),
             colour(CloseButton(), QPalette::Window)};
 }
 
 DialogValues TForm1::Values() const {
-    return {ComboBox1->currentText().toStdString(),
-            CheckBox[0]->isChecked(),
-            CheckBox[1]->isChecked(),
-            CheckBox[2]->isChecked(),
-            CheckBox[3]->isChecked(),
-            CheckBox[4]->isChecked(),
-            Spin->text().toStdString()};
+    return {schemeBox_->currentText().toStdString(),
+            switches_[0]->isChecked(),
+            switches_[1]->isChecked(),
+            switches_[2]->isChecked(),
+            switches_[3]->isChecked(),
+            switches_[4]->isChecked(),
+            intervalSpin_->text().toStdString()};
 }
 
 }  // namespace orvetto

@@ -78,12 +78,12 @@ private:
     AppCore& core_;
     std::map<QObject*, QString> hints_;
 
-    QTabWidget* PageControl1 = nullptr;
-    SchemeBox* ComboBox1 = nullptr;
-    QCheckBox* CheckBox[5] = {};
-    SecondsSpin* Spin = nullptr;
-    QFrame* Panel4 = nullptr;
-    QLabel* Label1 = nullptr;
+    QTabWidget* pages_ = nullptr;
+    SchemeBox* schemeBox_ = nullptr;
+    QCheckBox* switches_[5] = {};
+    SecondsSpin* intervalSpin_ = nullptr;
+    QFrame* hintPanel_ = nullptr;
+    QLabel* hintLabel_ = nullptr;
 };
 
 }  // namespace orvetto

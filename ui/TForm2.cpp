@@ -56,8 +56,8 @@ const char* const kQuitQuestion =
 TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     : ChromeWindow("Form2", {267, 372}, "", 253),
       core_(core),
-      MainTimer(makeTicks(this, "MainTimer")),
-      Timer1(makeTicks(this, "Timer1")) {
+      trackerTicks_(makeTicks(this, "MainTimer")),
+      captionTicks_(makeTicks(this, "Timer1")) {
     InitResources();
     helpFile_ = core_.DataDirectory() + HelpFileName();
     setWindowTitle("Orvetto");
@@ -71,7 +71,7 @@ TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     };
     BuildControls();
     PlaceCentred();
-    FormCreate();
+    StartUp();
 }
 
 TForm2::~TForm2() = default;
@@ -86,12 +86,12 @@ void TForm2::SetDialogs(TForm1* form1, TForm3* form3) {
     }
 }
 
-void TForm2::FormCreate() {
+void TForm2::StartUp() {
     PaintScheme(kBrickScheme);
-    DateTime->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
+    datePicker_->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
     {
-        QSignalBlocker quiet(DateTime);
-        DateTime->setDate(ToQDate(core_.View().picked));
+        QSignalBlocker quiet(datePicker_);
+        datePicker_->setDate(ToQDate(core_.View().picked));
     }
     // A failure here is shown once the event loop runs, as a tick's is: the tray icon and the
     // tracker's timer are set up first, and the ticks go on while the box is open.
@@ -99,13 +99,13 @@ void TForm2::FormCreate() {
     ShowDayView();
     BuildTray();
     WatchMenuClosers();
-    MainTimer->Start();
+    trackerTicks_->Start();
 }
 
 void TForm2::showEvent(QShowEvent* event) {
     ChromeWindow::showEvent(event);
     if (!event->spontaneous()) {
-        FormShow();
+        ApplySettingsOnShow();
     }
 }
 
@@ -118,32 +118,32 @@ void TForm2::PlaceCentred() {
 }
 
 // The window is shown all the same when applying the settings fails; the box follows the show.
-void TForm2::FormShow() {
+void TForm2::ApplySettingsOnShow() {
     RunTimerHandler(this, [this] { core_.ApplyOptions(ErrorBoxText); });
 }
 
 void TForm2::ShowSettings(const TOption& options) {
     PaintScheme(options.SchemeColors);
-    StatusBar->setVisible(options.ShowStatusBar);
+    statusBar_->setVisible(options.ShowStatusBar);
     ArrangeBottomPanels();
-    PaintText(StatusBar, options.SchemeColors.TextColor);
+    PaintText(statusBar_, options.SchemeColors.TextColor);
     if (options.MovingCaption) {
         scrollText_ = kScrollTextStart;
-        Timer1->Start();
+        captionTicks_->Start();
     } else {
-        Timer1->Stop();
+        captionTicks_->Stop();
         Caption()->setText(kFixedCaption);
     }
 }
 
 void TForm2::paintEvent(QPaintEvent* event) {
     ChromeWindow::paintEvent(event);
-    FormPaint();
+    HideIntoTrayAtFirstPaint();
 }
 
 // The first paint hides the window into the tray unless it is to stay shown at start. The hide
 // waits for the paint to end.
-void TForm2::FormPaint() {
+void TForm2::HideIntoTrayAtFirstPaint() {
     if (!firstPaintDone_ && !core_.Options().ShowOnStart && trayAvailable_()) {
         QTimer::singleShot(0, this, &QWidget::hide);
     }
@@ -157,7 +157,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
         showMinimized();
         return;
     }
-    if (!FormClose()) {
+    if (!ConfirmQuit()) {
         event->ignore();
         return;
     }
@@ -165,7 +165,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-bool TForm2::FormClose() {
+bool TForm2::ConfirmQuit() {
     if (quitAsked_) {
         return false;  // the question is open already
     }
@@ -182,7 +182,7 @@ bool TForm2::FormClose() {
     return true;
 }
 
-void TForm2::ZakrAction() {
+void TForm2::CloseButtonReleased() {
     HideIntoTray();
 }
 
@@ -208,14 +208,14 @@ void TForm2::FileMenuExit() {
 // A tray that draws the icon itself reports a click as an activation, which does what the
 // double click does where there is one. On an icon of the program's own the right button opens
 // the menu on its release, so that a press dragged off onto an item chooses nothing.
-void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
+void TForm2::TrayIconActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::DoubleClick:
-            N21Click();
+            OpenFromTray();
             break;
         case QSystemTrayIcon::Trigger:
             if (statusNotifier_) {
-                N21Click();
+                OpenFromTray();
             }
             break;
         case QSystemTrayIcon::Context:
@@ -239,7 +239,7 @@ void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
 void TForm2::ShowTrayMenu(QPoint at) {
     activateWindow();
     TrayMenuAboutToShow();
-    PopupMenu1->popup(at);
+    trayMenu_->popup(at);
 }
 
 // The menu opens, drawn by the program or by the tray's host: the settings dialog is cancelled,
@@ -272,7 +272,7 @@ void TForm2::BringToFront() {
     activateWindow();
 }
 
-void TForm2::N21Click() {
+void TForm2::OpenFromTray() {
     BringToFront();
     for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_, form3_}) {
         if (dialog != nullptr) {
@@ -281,41 +281,41 @@ void TForm2::N21Click() {
     }
 }
 
-void TForm2::MainTimerTimer() {
+void TForm2::TrackerTick() {
     RunTimerHandler(this, [this] { core_.Tick(); });
     ShowDayView();
 }
 
-void TForm2::Timer1Timer() {
+void TForm2::CaptionTick() {
     Caption()->setText(QString::fromStdU32String(MovingCaption(scrollText_)));
     AdvanceScrollText(scrollText_);
 }
 
-void TForm2::DateTimeChange() {
-    RunHandler(this, [this] { core_.PickDay(FromQDate(DateTime->date())); });
+void TForm2::PickedDayChanged() {
+    RunHandler(this, [this] { core_.PickDay(FromQDate(datePicker_->date())); });
     ShowDayView();
 }
 
 void TForm2::ShowDayView() {
-    StatusBar->setText(Text(core_.StatusText()));
+    statusBar_->setText(Text(core_.StatusText()));
     ShowTrayToolTip();
     const DayView& view = core_.View();
-    Label1->setText(Text(view.dayTotal));
-    Label1->adjustSize();
-    Label4->setText(Text(view.monthTotal));
-    Label4->adjustSize();
+    dayTotalLabel_->setText(Text(view.dayTotal));
+    dayTotalLabel_->adjustSize();
+    monthTotalLabel_->setText(Text(view.monthTotal));
+    monthTotalLabel_->adjustSize();
     if (shownRevision_ == view.table.Revision()) {
         return;
     }
     shownRevision_ = view.table.Revision();
     const DayTable& table = view.table;
-    Table->setRowCount(table.RowCount());
+    table_->setRowCount(table.RowCount());
     for (int row = 0; row < table.RowCount(); ++row) {
         for (int column = 0; column < DayTable::kColumns; ++column) {
             QString text = Text(table.RowAt(row)[static_cast<std::size_t>(column)]);
-            QTableWidgetItem* item = Table->item(row, column);
+            QTableWidgetItem* item = table_->item(row, column);
             if (item == nullptr) {
-                Table->setItem(row, column, new QTableWidgetItem(text));
+                table_->setItem(row, column, new QTableWidgetItem(text));
             } else if (item->text() != text) {
                 item->setText(text);
             }
@@ -325,8 +325,8 @@ void TForm2::ShowDayView() {
     for (const std::string& text : table.RowAt(0)) {
         headers << Text(text);
     }
-    Table->setHorizontalHeaderLabels(headers);
-    Table->setRowHidden(0, true);
+    table_->setHorizontalHeaderLabels(headers);
+    table_->setRowHidden(0, true);
 }
 
 // The tray icon's tooltip: the program's name and, while a session runs, the status line below

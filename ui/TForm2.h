@@ -49,7 +49,7 @@ public:
     void ShowSettings(const TOption& options) override;
 
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
-    void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     // Whether a tray holds the icon now; by default the desktop is asked. With no tray the
     // window cannot hide into one: it stays shown at start and minimises instead of hiding.
     void SetTrayAvailability(std::function<bool()> available) {
@@ -64,7 +64,7 @@ public:
     void SetHelpFile(std::string path) { helpFile_ = std::move(path); }
 
 protected:
-    void ZakrAction() override;
+    void CloseButtonReleased() override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -91,22 +91,22 @@ private:
     int SelectedRow() const;
     void DeleteSelectedRow();
     DeletionDialogs Dialogs();
-    void FormCreate();
-    void FormShow();
-    void FormPaint();
-    bool FormClose();
+    void StartUp();
+    void ApplySettingsOnShow();
+    void HideIntoTrayAtFirstPaint();
+    bool ConfirmQuit();
     void PaintScheme(const TSchemeRec& scheme);
     void ArrangeBottomPanels();
-    void MainTimerTimer();
-    void Timer1Timer();
-    void DateTimeChange();
-    void N21Click();
+    void TrackerTick();
+    void CaptionTick();
+    void PickedDayChanged();
+    void OpenFromTray();
     void ShowDayView();
     void ShowTrayToolTip();
 
     AppCore& core_;
-    std::unique_ptr<TickSource> MainTimer;
-    std::unique_ptr<TickSource> Timer1;
+    std::unique_ptr<TickSource> trackerTicks_;
+    std::unique_ptr<TickSource> captionTicks_;
     std::string helpFile_;
     MenuBar menu_;
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
@@ -119,23 +119,23 @@ private:
     TForm1* form1_ = nullptr;
     TForm3* form3_ = nullptr;
 
-    ButtonPanel* Svernut = nullptr;
-    QFrame* SisMenu = nullptr;
-    QFrame* N1 = nullptr;
-    QFrame* N4 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QDateEdit* DateTime = nullptr;
-    QTableWidget* Table = nullptr;
-    QFrame* Result = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* StatusBar = nullptr;
+    ButtonPanel* minimiseButton_ = nullptr;
+    QFrame* menuBar_ = nullptr;
+    QFrame* dropDown_ = nullptr;
+    QFrame* submenu_ = nullptr;
+    QLabel* upperItemLabel_ = nullptr;
+    QLabel* lowerItemLabel_ = nullptr;
+    QFrame* datePanel_ = nullptr;
+    QDateEdit* datePicker_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QFrame* totalsPanel_ = nullptr;
+    QLabel* dayTotalLabel_ = nullptr;
+    QLabel* monthTotalLabel_ = nullptr;
+    QLabel* statusBar_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     TrayMenuRelease* rightRelease_ = nullptr;
     StatusNotifierHost* notifierHost_ = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* trayMenu_ = nullptr;
 };
 
 }  // namespace orvetto

@@ -86,85 +86,85 @@ void ShapeTable(QTableWidget* table) {
 
 void TForm2::BuildControls() {
     QWidget* client = Client();
-    Svernut = new ButtonPanel("-", client, "Svernut");
-    Svernut->setGeometry(238, 2, 12, 12);
-    Svernut->setFont(CloseButton()->font());
-    Svernut->setToolTip("Свернуть");
+    minimiseButton_ = new ButtonPanel("-", client, "Svernut");
+    minimiseButton_->setGeometry(238, 2, 12, 12);
+    minimiseButton_->setFont(CloseButton()->font());
+    minimiseButton_->setToolTip("Свернуть");
     CloseButton()->setToolTip("Закрыть");
 
-    SisMenu = new QFrame(client);
-    SisMenu->setObjectName("SisMenu");
-    SisMenu->setGeometry(0, kSisMenuTop, kClientWidth, 19);
+    menuBar_ = new QFrame(client);
+    menuBar_->setObjectName("SisMenu");
+    menuBar_->setGeometry(0, kSisMenuTop, kClientWidth, 19);
     BuildMenus();
 
-    Panel1 = Panel(client, "Panel1", QFrame::Sunken, {0, kPanel1Top, kClientWidth, 30});
-    Placed<QLabel>(Panel1, "Label5", "  Выберите число:", {2, 7});
-    DateTime = new QDateEdit(Panel1);
-    DateTime->setObjectName("DateTime");
-    DateTime->setGeometry(112, 3, 150, 21);
-    DateTime->setCalendarPopup(true);
-    new CalendarRightAligned(DateTime);
-    DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    DateTime->setDisplayFormat("d MMMM yyyy 'г.'");
-    PaintText(DateTime, 0x003A5065);
-    PaintCalendar(DateTime->calendarWidget());
+    datePanel_ = Panel(client, "Panel1", QFrame::Sunken, {0, kPanel1Top, kClientWidth, 30});
+    Placed<QLabel>(datePanel_, "Label5", "  Выберите число:", {2, 7});
+    datePicker_ = new QDateEdit(datePanel_);
+    datePicker_->setObjectName("DateTime");
+    datePicker_->setGeometry(112, 3, 150, 21);
+    datePicker_->setCalendarPopup(true);
+    new CalendarRightAligned(datePicker_);
+    datePicker_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    datePicker_->setDisplayFormat("d MMMM yyyy 'г.'");
+    PaintText(datePicker_, 0x003A5065);
+    PaintCalendar(datePicker_->calendarWidget());
 
-    Table = new QTableWidget(client);
-    ShapeTable(Table);
+    table_ = new QTableWidget(client);
+    ShapeTable(table_);
 
-    Result = Panel(client, "Result", QFrame::Sunken, {0, 0, kClientWidth, kResultHeight});
-    Label1 = Placed<QLabel>(Result, "Label1", "", {8, 1});
-    Label4 = Placed<QLabel>(Result, "Label4", "", {8, 17});
+    totalsPanel_ = Panel(client, "Result", QFrame::Sunken, {0, 0, kClientWidth, kResultHeight});
+    dayTotalLabel_ = Placed<QLabel>(totalsPanel_, "Label1", "", {8, 1});
+    monthTotalLabel_ = Placed<QLabel>(totalsPanel_, "Label4", "", {8, 17});
 
-    StatusBar = new QLabel(client);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusBar->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
+    statusBar_ = new QLabel(client);
+    statusBar_->setObjectName("StatusBar");
+    statusBar_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     ArrangeBottomPanels();
 
-    MainTimer->OnTick([this] { MainTimerTimer(); });
-    Timer1->OnTick([this] { Timer1Timer(); });
-    connect(DateTime, &QDateEdit::dateChanged, this, &TForm2::DateTimeChange);
-    connect(Svernut, &ButtonPanel::released, this, &QWidget::showMinimized);
+    trackerTicks_->OnTick([this] { TrackerTick(); });
+    captionTicks_->OnTick([this] { CaptionTick(); });
+    connect(datePicker_, &QDateEdit::dateChanged, this, &TForm2::PickedDayChanged);
+    connect(minimiseButton_, &ButtonPanel::released, this, &QWidget::showMinimized);
 }
 
 void TForm2::PaintScheme(const TSchemeRec& scheme) {
     PaintChrome(scheme);
-    PaintBackground(Svernut, scheme.AccentColor);
-    PaintText(Svernut, scheme.TextColor);
-    PaintBackground(Panel1, scheme.PanelColor);
-    PaintBackground(Result, scheme.PanelColor);
-    Paint(Table, QPalette::Base, scheme.WindowColor);
-    Paint(DateTime, QPalette::Base, scheme.AccentColor);
+    PaintBackground(minimiseButton_, scheme.AccentColor);
+    PaintText(minimiseButton_, scheme.TextColor);
+    PaintBackground(datePanel_, scheme.PanelColor);
+    PaintBackground(totalsPanel_, scheme.PanelColor);
+    Paint(table_, QPalette::Base, scheme.WindowColor);
+    Paint(datePicker_, QPalette::Base, scheme.AccentColor);
     // The field's focus frame and its selected part in the scheme's colours, not the style's.
-    Paint(DateTime, QPalette::Highlight, scheme.TextColor);
-    Paint(DateTime, QPalette::HighlightedText, scheme.CaptionTextColor);
-    static_cast<FixedHeaderRow*>(Table->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
+    Paint(datePicker_, QPalette::Highlight, scheme.TextColor);
+    Paint(datePicker_, QPalette::HighlightedText, scheme.CaptionTextColor);
+    static_cast<FixedHeaderRow*>(table_->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
 }
 
 // The status bar lies along the bottom edge with the totals directly above it; without it the
 // totals take the bottom edge and the table grows.
 void TForm2::ArrangeBottomPanels() {
     const int resultTop =
-        kClientHeight - kResultHeight - (StatusBar->isVisibleTo(this) ? kStatusBarHeight : 0);
-    Result->move(0, resultTop);
-    Table->setGeometry(0, kTableTop, kClientWidth, resultTop - kTableTop);
+        kClientHeight - kResultHeight - (statusBar_->isVisibleTo(this) ? kStatusBarHeight : 0);
+    totalsPanel_->move(0, resultTop);
+    table_->setGeometry(0, kTableTop, kClientWidth, resultTop - kTableTop);
 }
 
 // A tray that draws the icon's menu itself gets the menu exported with the icon; on an icon of
 // the program's own the menu is opened by the program, at the pointer.
 void TForm2::BuildTray() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    QAction* n21 = PopupMenu1->addAction("Открыть Orvetto");
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName("PopupMenu1");
+    QAction* n21 = trayMenu_->addAction("Открыть Orvetto");
     n21->setObjectName("N21");
-    PopupMenu1->setDefaultAction(n21);
-    QAction* n9 = PopupMenu1->addAction("Справка");
+    trayMenu_->setDefaultAction(n21);
+    QAction* n9 = trayMenu_->addAction("Справка");
     n9->setObjectName("N9");
     connect(n9, &QAction::triggered, this, &TForm2::OpenHelp);
-    QAction* n31 = PopupMenu1->addAction("Выход");
+    QAction* n31 = trayMenu_->addAction("Выход");
     n31->setObjectName("N31");
-    connect(n21, &QAction::triggered, this, &TForm2::N21Click);
+    connect(n21, &QAction::triggered, this, &TForm2::OpenFromTray);
     connect(n31, &QAction::triggered, this, &QWidget::close);
 
     notifierHost_ = new StatusNotifierHost(this);
@@ -173,11 +173,11 @@ void TForm2::BuildTray() {
     trayIcon_->setObjectName("TrayIcon");
     trayIcon_->setToolTip("Orvetto");
     if (statusNotifier_) {
-        trayIcon_->setContextMenu(PopupMenu1);
-        connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm2::TrayMenuAboutToShow);
+        trayIcon_->setContextMenu(trayMenu_);
+        connect(trayMenu_, &QMenu::aboutToShow, this, &TForm2::TrayMenuAboutToShow);
     }
     rightRelease_ = new TrayMenuRelease(this, [this](QPoint at) { ShowTrayMenu(at); });
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::WMTrayIcon);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::TrayIconActivated);
     // On Wayland only a host on the bus can hold the icon; the embedded kind needs X.
     if (statusNotifier_ || QGuiApplication::platformName() != QLatin1String("wayland")) {
         trayIcon_->show();

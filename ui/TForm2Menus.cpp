@@ -62,13 +62,13 @@ MenuPanelWidget* TForm2::AddMenuPanel(MenuPanel panel, const char* name, const Q
 }
 
 void TForm2::BuildMenus() {
-    SisMenu->setMouseTracking(true);
+    menuBar_->setMouseTracking(true);
     const std::tuple<MenuPanel, const char*, const char*, QRect> titles[] = {
-        {MenuPanel::MFile, "MFile", "Файл", {4, 1, 41, 17}},
-        {MenuPanel::MEdit, "MEdit", "Правка", {45, 1, 52, 17}},
-        {MenuPanel::MInform, "MInform", "Справка", {97, 1, 61, 17}}};
+        {MenuPanel::FileTitle, "MFile", "Файл", {4, 1, 41, 17}},
+        {MenuPanel::EditTitle, "MEdit", "Правка", {45, 1, 52, 17}},
+        {MenuPanel::HelpTitle, "MInform", "Справка", {97, 1, 61, 17}}};
     for (const auto& [panel, name, text, geometry] : titles) {
-        MenuPanelWidget* title = AddMenuPanel(panel, name, text, SisMenu, geometry);
+        MenuPanelWidget* title = AddMenuPanel(panel, name, text, menuBar_, geometry);
         title->setAlignment(Qt::AlignCenter);
         connect(title, &MenuPanelWidget::pressed, this, [this, panel = panel] {
             menu_.OpenMenu(panel);
@@ -76,36 +76,38 @@ void TForm2::BuildMenus() {
         });
     }
 
-    N1 = Panel(Client(), "N1", QFrame::Raised, {});
-    N1->hide();
+    dropDown_ = Panel(Client(), "N1", QFrame::Raised, {});
+    dropDown_->hide();
     const std::tuple<MenuPanel, const char*, const char*, int> items[] = {
-        {MenuPanel::N2, "N2", "Label3", 1}, {MenuPanel::N3, "N3", "Label2", 1 + kItemHeight}};
+        {MenuPanel::UpperItem, "N2", "Label3", 1},
+        {MenuPanel::LowerItem, "N3", "Label2", 1 + kItemHeight}};
     for (const auto& [panel, name, labelName, top] : items) {
-        MenuPanelWidget* item = AddMenuPanel(panel, name, "", N1, {1, top, 0, kItemHeight});
+        MenuPanelWidget* item = AddMenuPanel(panel, name, "", dropDown_, {1, top, 0, kItemHeight});
         auto* label = new QLabel(item);
         label->setObjectName(labelName);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        (panel == MenuPanel::N2 ? Label3 : Label2) = label;
+        (panel == MenuPanel::UpperItem ? upperItemLabel_ : lowerItemLabel_) = label;
         connect(item, &MenuPanelWidget::pressed, this, [this, panel = panel] {
             menu_.PressItem(panel);
             ShowMenuBar();
         });
         connect(item, &MenuPanelWidget::released, this, [this, panel = panel] {
-            MenuItemReleased(panel == MenuPanel::N2 ? menu_.ReleaseUpperItem()
-                                                    : menu_.ReleaseLowerItem());
+            MenuItemReleased(panel == MenuPanel::UpperItem ? menu_.ReleaseUpperItem()
+                                                           : menu_.ReleaseLowerItem());
         });
     }
 
-    N4 = Panel(Client(), "N4", QFrame::Raised,
-               {MenuBar::kSubmenuLeft, MenuBar::kSubmenuTop, 129, 66});
-    N4->hide();
+    submenu_ = Panel(Client(), "N4", QFrame::Raised,
+                     {MenuBar::kSubmenuLeft, MenuBar::kSubmenuTop, 129, 66});
+    submenu_->hide();
     const std::tuple<MenuPanel, const char*, const char*, int> subItems[] = {
-        {MenuPanel::N6, "N6", "  Строку", 1},
-        {MenuPanel::N7, "N7", "  Данные за день", 1 + kItemHeight},
-        {MenuPanel::N5, "N5", "  Данные за месяц", 1 + 2 * kItemHeight},
-        {MenuPanel::N8, "N8", "  Данные за год", 66 - 1 - kItemHeight}};
+        {MenuPanel::DeleteRow, "N6", "  Строку", 1},
+        {MenuPanel::DeleteDay, "N7", "  Данные за день", 1 + kItemHeight},
+        {MenuPanel::DeleteMonth, "N5", "  Данные за месяц", 1 + 2 * kItemHeight},
+        {MenuPanel::DeleteYear, "N8", "  Данные за год", 66 - 1 - kItemHeight}};
     for (const auto& [panel, name, text, top] : subItems) {
-        MenuPanelWidget* item = AddMenuPanel(panel, name, text, N4, {1, top, 127, kItemHeight});
+        MenuPanelWidget* item =
+            AddMenuPanel(panel, name, text, submenu_, {1, top, 127, kItemHeight});
         connect(item, &MenuPanelWidget::pressed, this, [this, panel = panel] {
             menu_.PressItem(panel);
             ShowMenuBar();
@@ -120,19 +122,20 @@ void TForm2::ShowMenuBar() {
     for (const auto& [panel, widget] : menuPanels_) {
         widget->SetBevel(menu_.BevelOf(panel));
     }
-    Label3->setText(QString::fromStdString(menu_.UpperText()));
-    Label2->setText(QString::fromStdString(menu_.LowerText()));
+    upperItemLabel_->setText(QString::fromStdString(menu_.UpperText()));
+    lowerItemLabel_->setText(QString::fromStdString(menu_.LowerText()));
     int width = 0;
-    for (QLabel* label : {Label3, Label2}) {
+    for (QLabel* label : {upperItemLabel_, lowerItemLabel_}) {
         label->adjustSize();
         label->parentWidget()->resize(label->width(), kItemHeight);
         width = std::max(width, label->width());
     }
-    N1->setGeometry(menu_.DropDownLeft(), menu_.DropDownTop(), width + 2, 2 * kItemHeight + 2);
-    N1->setVisible(menu_.DropDownShown());
-    N4->setVisible(menu_.SubmenuShown());
-    N1->raise();
-    N4->raise();
+    dropDown_->setGeometry(menu_.DropDownLeft(), menu_.DropDownTop(), width + 2,
+                           2 * kItemHeight + 2);
+    dropDown_->setVisible(menu_.DropDownShown());
+    submenu_->setVisible(menu_.SubmenuShown());
+    dropDown_->raise();
+    submenu_->raise();
 }
 
 void TForm2::HideMenus() {
@@ -174,15 +177,15 @@ DeletionDialogs TForm2::Dialogs() {
 }
 
 void TForm2::SubItemReleased(MenuPanel item) {
-    if (item == MenuPanel::N6) {
+    if (item == MenuPanel::DeleteRow) {
         DeleteSelectedRow();
         return;
     }
     CloseMenusForDeletion();
     RunHandler(this, [this, item] {
-        const Period period = item == MenuPanel::N7   ? Period::Day
-                              : item == MenuPanel::N5 ? Period::Month
-                                                      : Period::Year;
+        const Period period = item == MenuPanel::DeleteDay     ? Period::Day
+                              : item == MenuPanel::DeleteMonth ? Period::Month
+                                                               : Period::Year;
         core_.DeletePeriod(period, Dialogs());
     });
     ShowDayView();
@@ -197,7 +200,7 @@ void TForm2::CloseMenusForDeletion() {
 // The row the user sees highlighted, or none: the current cell alone, which stays after a click
 // on the table's free area takes the highlight away, selects nothing.
 int TForm2::SelectedRow() const {
-    const QModelIndexList rows = Table->selectionModel()->selectedRows();
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
     return rows.size() == 1 ? rows.front().row() : -1;
 }
 
@@ -214,20 +217,20 @@ void TForm2::OpenHelp() {
 
 // The areas whose press closes the menus, and whose pointer moves take a highlight away.
 void TForm2::WatchMenuClosers() {
-    QWidget* headerRow = Table->horizontalHeader()->viewport();
-    for (QWidget* area :
-         std::initializer_list<QWidget*>{SisMenu, Panel1, Table->viewport(), headerRow, Result,
-                                         Label1, Label4, Client(), DateTime}) {
+    QWidget* headerRow = table_->horizontalHeader()->viewport();
+    for (QWidget* area : std::initializer_list<QWidget*>{menuBar_, datePanel_, table_->viewport(),
+                                                         headerRow, totalsPanel_, dayTotalLabel_,
+                                                         monthTotalLabel_, Client(), datePicker_}) {
         area->installEventFilter(this);
         area->setMouseTracking(true);
     }
-    for (QWidget* part : DateTime->findChildren<QWidget*>()) {
+    for (QWidget* part : datePicker_->findChildren<QWidget*>()) {
         part->installEventFilter(this);
     }
-    Table->installEventFilter(this);
+    table_->installEventFilter(this);
     qApp->installEventFilter(new HelpKey(this));
     connect(CloseButton(), &ButtonPanel::pressed, this, &TForm2::HideMenus);
-    connect(Svernut, &ButtonPanel::pressed, this, &TForm2::HideMenus);
+    connect(minimiseButton_, &ButtonPanel::pressed, this, &TForm2::HideMenus);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive && !MovedByWindowManager()) {
@@ -237,18 +240,18 @@ void TForm2::WatchMenuClosers() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Table && event->type() == QEvent::KeyPress &&
+    if (watched == table_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         DeleteSelectedRow();
     } else if (event->type() == QEvent::MouseButtonPress && watched != Client()) {
         HideMenus();
-        if (watched == Table->viewport() &&
-            !Table->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
-            Table->setCurrentIndex({});  // the free area: no row is left highlighted or current
+        if (watched == table_->viewport() &&
+            !table_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+            table_->setCurrentIndex({});  // the free area: no row is left highlighted or current
         }
     } else if (event->type() == QEvent::MouseMove &&
-               (watched == SisMenu || watched == Panel1 || watched == Table->viewport() ||
-                watched == Table->horizontalHeader()->viewport() || watched == Client())) {
+               (watched == menuBar_ || watched == datePanel_ || watched == table_->viewport() ||
+                watched == table_->horizontalHeader()->viewport() || watched == Client())) {
         menu_.Unhighlight();
         ShowMenuBar();
     }

@@ -21,7 +21,8 @@ void ExpectShown(const MenuBar& bar, Shown shown) {
 
 void ExpectClosedAndFlat(const MenuBar& bar) {
     ExpectShown(bar, {false, false});
-    for (P panel : {P::MFile, P::MEdit, P::MInform, P::N2, P::N3, P::N6, P::N7, P::N5, P::N8}) {
+    for (P panel : {P::FileTitle, P::EditTitle, P::HelpTitle, P::UpperItem, P::LowerItem,
+                    P::DeleteRow, P::DeleteDay, P::DeleteMonth, P::DeleteYear}) {
         EXPECT_NE(bar.BevelOf(panel), Bevel::Lowered) << static_cast<int>(panel);
     }
 }
@@ -35,10 +36,10 @@ TEST(MenuBar, EachTitleOpensItsDropDownUnderIt) {
         ActiveMenu menu;
     };
     const Case cases[] = {
-        {P::MFile, 4, "  Обновление и дополнение  ", "  Выход                                ",
+        {P::FileTitle, 4, "  Обновление и дополнение  ", "  Выход                                ",
          ActiveMenu::File},
-        {P::MEdit, 45, "  Удалить     >>", "  Настройка     ", ActiveMenu::Edit},
-        {P::MInform, 97, "  Помощь         ", "  О программе  ", ActiveMenu::Help},
+        {P::EditTitle, 45, "  Удалить     >>", "  Настройка     ", ActiveMenu::Edit},
+        {P::HelpTitle, 97, "  Помощь         ", "  О программе  ", ActiveMenu::Help},
     };
     for (const Case& c : cases) {
         MenuBar bar;
@@ -55,42 +56,42 @@ TEST(MenuBar, EachTitleOpensItsDropDownUnderIt) {
 
 TEST(MenuBar, ReopeningTheOpenMenuKeepsItOpen) {
     MenuBar bar;
-    bar.OpenMenu(P::MEdit);
-    bar.OpenMenu(P::MEdit);
+    bar.OpenMenu(P::EditTitle);
+    bar.OpenMenu(P::EditTitle);
     ExpectShown(bar, {true, false});
-    EXPECT_EQ(bar.BevelOf(P::MEdit), Bevel::Lowered);
+    EXPECT_EQ(bar.BevelOf(P::EditTitle), Bevel::Lowered);
 }
 
 TEST(MenuBar, MovingOntoAnotherTitleOnlyHighlightsIt) {
     MenuBar bar;
-    bar.OpenMenu(P::MFile);
-    bar.HighlightPanel(P::MFile);
-    bar.HighlightPanel(P::MEdit);
-    EXPECT_EQ(bar.BevelOf(P::MEdit), Bevel::Raised);
-    EXPECT_EQ(bar.BevelOf(P::MFile), Bevel::Lowered);
+    bar.OpenMenu(P::FileTitle);
+    bar.HighlightPanel(P::FileTitle);
+    bar.HighlightPanel(P::EditTitle);
+    EXPECT_EQ(bar.BevelOf(P::EditTitle), Bevel::Raised);
+    EXPECT_EQ(bar.BevelOf(P::FileTitle), Bevel::Lowered);
     EXPECT_EQ(bar.DropDownLeft(), 4);
     EXPECT_EQ(bar.Active(), ActiveMenu::File);
 
-    bar.OpenMenu(P::MEdit);
-    EXPECT_EQ(bar.BevelOf(P::MFile), Bevel::Flat);
+    bar.OpenMenu(P::EditTitle);
+    EXPECT_EQ(bar.BevelOf(P::FileTitle), Bevel::Flat);
     EXPECT_EQ(bar.DropDownLeft(), 45);
 }
 
 TEST(MenuBar, SubmenuHidesOnAPressOfAnItemAndComesBackOnTheUpperRelease) {
     MenuBar bar;
-    bar.OpenMenu(P::MEdit);
-    bar.PressItem(P::N2);
+    bar.OpenMenu(P::EditTitle);
+    bar.PressItem(P::UpperItem);
     EXPECT_EQ(bar.ReleaseUpperItem(), MenuAction::ShowSubmenu);
     ExpectShown(bar, {true, true});
-    EXPECT_EQ(bar.BevelOf(P::N2), Bevel::Lowered);
-    EXPECT_EQ(bar.BevelOf(P::MEdit), Bevel::Lowered);
+    EXPECT_EQ(bar.BevelOf(P::UpperItem), Bevel::Lowered);
+    EXPECT_EQ(bar.BevelOf(P::EditTitle), Bevel::Lowered);
 
-    bar.PressItem(P::N2);
+    bar.PressItem(P::UpperItem);
     ExpectShown(bar, {true, false});
     EXPECT_EQ(bar.ReleaseUpperItem(), MenuAction::ShowSubmenu);
     ExpectShown(bar, {true, true});
 
-    bar.PressItem(P::N3);
+    bar.PressItem(P::LowerItem);
     ExpectShown(bar, {true, false});
     EXPECT_EQ(bar.ReleaseLowerItem(), MenuAction::OpenSettings);
     ExpectClosedAndFlat(bar);
@@ -98,23 +99,23 @@ TEST(MenuBar, SubmenuHidesOnAPressOfAnItemAndComesBackOnTheUpperRelease) {
 
 TEST(MenuBar, SubItemPressFlattensTheUpperItemAndTheDeletionClosesEverything) {
     MenuBar bar;
-    bar.OpenMenu(P::MEdit);
-    bar.PressItem(P::N2);
+    bar.OpenMenu(P::EditTitle);
+    bar.PressItem(P::UpperItem);
     bar.ReleaseUpperItem();
-    bar.PressItem(P::N7);
+    bar.PressItem(P::DeleteDay);
     ExpectShown(bar, {true, true});
-    EXPECT_EQ(bar.BevelOf(P::N2), Bevel::Flat);
-    EXPECT_EQ(bar.BevelOf(P::N7), Bevel::Lowered);
-    EXPECT_EQ(bar.CurrentSubItem(), P::N7);
+    EXPECT_EQ(bar.BevelOf(P::UpperItem), Bevel::Flat);
+    EXPECT_EQ(bar.BevelOf(P::DeleteDay), Bevel::Lowered);
+    EXPECT_EQ(bar.CurrentSubItem(), P::DeleteDay);
 
-    bar.PressItem(P::N8);
-    EXPECT_EQ(bar.BevelOf(P::N7), Bevel::Flat);
-    EXPECT_EQ(bar.BevelOf(P::N8), Bevel::Lowered);
+    bar.PressItem(P::DeleteYear);
+    EXPECT_EQ(bar.BevelOf(P::DeleteDay), Bevel::Flat);
+    EXPECT_EQ(bar.BevelOf(P::DeleteYear), Bevel::Lowered);
 
     bar.ReleasePanel(MenuLevel::SubItem);  // what every deletion does first
     bar.ReleasePanel(MenuLevel::Menu);
     ExpectClosedAndFlat(bar);
-    EXPECT_EQ(bar.BevelOf(P::MEdit), Bevel::Flat);
+    EXPECT_EQ(bar.BevelOf(P::EditTitle), Bevel::Flat);
 }
 
 TEST(MenuBar, ItemsReleaseIntoTheirActionsWithTheMenusClosed) {
@@ -124,14 +125,16 @@ TEST(MenuBar, ItemsReleaseIntoTheirActionsWithTheMenusClosed) {
         MenuAction action;
     };
     const Case cases[] = {
-        {P::MFile, true, MenuAction::OpenUpdatePage}, {P::MFile, false, MenuAction::HideWindow},
-        {P::MEdit, false, MenuAction::OpenSettings},  {P::MInform, true, MenuAction::OpenHelp},
-        {P::MInform, false, MenuAction::OpenAbout},
+        {P::FileTitle, true, MenuAction::OpenUpdatePage},
+        {P::FileTitle, false, MenuAction::HideWindow},
+        {P::EditTitle, false, MenuAction::OpenSettings},
+        {P::HelpTitle, true, MenuAction::OpenHelp},
+        {P::HelpTitle, false, MenuAction::OpenAbout},
     };
     for (const Case& c : cases) {
         MenuBar bar;
         bar.OpenMenu(c.title);
-        bar.PressItem(c.upper ? P::N2 : P::N3);
+        bar.PressItem(c.upper ? P::UpperItem : P::LowerItem);
         EXPECT_EQ(c.upper ? bar.ReleaseUpperItem() : bar.ReleaseLowerItem(), c.action);
         ExpectClosedAndFlat(bar);
         EXPECT_EQ(bar.BevelOf(c.title), Bevel::Flat);
@@ -140,32 +143,32 @@ TEST(MenuBar, ItemsReleaseIntoTheirActionsWithTheMenusClosed) {
 
 TEST(MenuBar, HideMenusLeavesAHighlightedPanelRaisedUntilThePointerMoves) {
     MenuBar bar;
-    bar.OpenMenu(P::MFile);
-    bar.HighlightPanel(P::MInform);
+    bar.OpenMenu(P::FileTitle);
+    bar.HighlightPanel(P::HelpTitle);
     bar.HideMenus();
     ExpectClosedAndFlat(bar);
-    EXPECT_EQ(bar.BevelOf(P::MInform), Bevel::Raised);
+    EXPECT_EQ(bar.BevelOf(P::HelpTitle), Bevel::Raised);
     bar.Unhighlight();
-    EXPECT_EQ(bar.BevelOf(P::MInform), Bevel::Flat);
+    EXPECT_EQ(bar.BevelOf(P::HelpTitle), Bevel::Flat);
 }
 
 TEST(MenuBar, HighlightNeverTouchesALoweredPanel) {
     MenuBar bar;
-    bar.OpenMenu(P::MFile);
-    bar.HighlightPanel(P::MFile);
-    EXPECT_EQ(bar.BevelOf(P::MFile), Bevel::Lowered);
+    bar.OpenMenu(P::FileTitle);
+    bar.HighlightPanel(P::FileTitle);
+    EXPECT_EQ(bar.BevelOf(P::FileTitle), Bevel::Lowered);
     bar.Unhighlight();
-    EXPECT_EQ(bar.BevelOf(P::MFile), Bevel::Lowered);
-    EXPECT_EQ(bar.HoveredPanel(), P::MFile);
+    EXPECT_EQ(bar.BevelOf(P::FileTitle), Bevel::Lowered);
+    EXPECT_EQ(bar.HoveredPanel(), P::FileTitle);
 }
 
 TEST(MenuBar, StartsClosedWithTheReferencesOfACreatedWindow) {
     MenuBar bar;
     ExpectClosedAndFlat(bar);
-    EXPECT_EQ(bar.CurrentMenu(), P::MFile);
-    EXPECT_EQ(bar.CurrentItem(), P::N2);
-    EXPECT_EQ(bar.CurrentSubItem(), P::N5);
-    EXPECT_EQ(bar.HoveredPanel(), P::MFile);
+    EXPECT_EQ(bar.CurrentMenu(), P::FileTitle);
+    EXPECT_EQ(bar.CurrentItem(), P::UpperItem);
+    EXPECT_EQ(bar.CurrentSubItem(), P::DeleteMonth);
+    EXPECT_EQ(bar.HoveredPanel(), P::FileTitle);
     EXPECT_EQ(bar.Active(), ActiveMenu::None);
 }
 

@@ -154,10 +154,10 @@ TEST_F(TForm2Test, TrayDoubleClickShowsTheWindowAndClosesTheDialogs) {
     ShowAndPaint();
     form1->show();
     form3.show();
-    form->WMTrayIcon(QSystemTrayIcon::Trigger);
+    form->TrayIconActivated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form1->isVisible());
-    form->WMTrayIcon(QSystemTrayIcon::DoubleClick);
+    form->TrayIconActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form1->isVisible());
     EXPECT_FALSE(form3.isVisible());
@@ -167,7 +167,7 @@ TEST_F(TForm2Test, TrayContextClosesTheSettingsAndOpensThePopup) {
     ShowAndPaint();
     form1->show();
     form3.show();
-    form->WMTrayIcon(QSystemTrayIcon::Context);
+    form->TrayIconActivated(QSystemTrayIcon::Context);
     auto* popup = Find<QMenu>("PopupMenu1");
     EXPECT_TRUE(popup->isVisible());
     EXPECT_FALSE(form1->isVisible());
@@ -227,7 +227,7 @@ TEST_F(TForm2Test, WindowIsCentredFirstAndComesBackWhereItWasLeft) {
     EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 2);
     form->move(40, 30);
     form->hide();
-    form->WMTrayIcon(QSystemTrayIcon::DoubleClick);
+    form->TrayIconActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_EQ(form->pos(), QPoint(40, 30));
 }
 

@@ -21,7 +21,7 @@ struct CaseName {
 };
 
 int ProbeCount() {
-    return MakeSystemConnectionProbe()->RasConnectionCount();
+    return MakeSystemConnectionProbe()->ActivePppLinkCount();
 }
 
 constexpr LinkSpec kActivePpp{LinkType::Ppp, true, true};

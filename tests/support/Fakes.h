@@ -28,7 +28,7 @@ private:
 // Answers with whatever connection count the test set last.
 class FakeProbe final : public ConnectionProbe {
 public:
-    int RasConnectionCount() const override { return count_; }
+    int ActivePppLinkCount() const override { return count_; }
     void Set(int count) { count_ = count; }
 
 private:

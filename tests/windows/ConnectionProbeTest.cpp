@@ -54,7 +54,7 @@ TEST_F(ConnectionProbeTest, CountsWhatTheServiceReportsAndReleasesItEveryTime) {
     };
     for (const Case& c : cases) {
         Answer(c.answer);
-        EXPECT_EQ(probe->RasConnectionCount(), c.count) << "answer " << c.answer;
+        EXPECT_EQ(probe->ActivePppLinkCount(), c.count) << "answer " << c.answer;
         EXPECT_FALSE(LibraryLoaded());
     }
 }
@@ -62,7 +62,7 @@ TEST_F(ConnectionProbeTest, CountsWhatTheServiceReportsAndReleasesItEveryTime) {
 TEST_F(ConnectionProbeTest, MissingLibraryReadsAsNoConnection) {
     UseLibrary(nullptr);
     Answer(L"1");
-    EXPECT_EQ(probe->RasConnectionCount(), 0);
+    EXPECT_EQ(probe->ActivePppLinkCount(), 0);
 }
 
 TEST_F(ConnectionProbeTest, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
@@ -70,7 +70,7 @@ TEST_F(ConnectionProbeTest, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
     const std::wstring planted = test::ProgramFolder() + L"rasapi32.dll";
     ASSERT_TRUE(CopyFileW(StandIn(L"full").c_str(), planted.c_str(), FALSE));
     Answer(L"1");
-    EXPECT_EQ(probe->RasConnectionCount(), 0);
+    EXPECT_EQ(probe->ActivePppLinkCount(), 0);
     EXPECT_FALSE(LibraryLoaded());
     DeleteFileW(planted.c_str());
 }
@@ -78,7 +78,7 @@ TEST_F(ConnectionProbeTest, ALibraryPlantedBesideTheProgramIsNeverLoaded) {
 TEST_F(ConnectionProbeTest, MissingEntryPointIsReportedAfterTheLibraryIsReleased) {
     UseLibrary(L"without-entry");
     try {
-        probe->RasConnectionCount();
+        probe->ActivePppLinkCount();
         FAIL() << "no error";
     } catch (const ERasError& error) {
         EXPECT_STREQ(error.what(), "RasEnumConnectionsA not found in rasapi32.dll");
