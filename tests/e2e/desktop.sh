@@ -438,6 +438,20 @@ keep_settled_picture() {
 # pixel_of FILE X Y: the colour of a pixel of a picture, as RRGGBB.
 pixel_of() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
 
+# main_window_of PID: the program's main window, shown or not, by its name and its size (the
+# window of an embedded tray icon bears the program's name too).
+main_window_of() {
+    local window size
+    for window in $(xdotool search --all --pid "$1" --name '^Orvetto$' 2>/dev/null); do
+        read -r _ _ size < <(window_box "$window")
+        if [ "$size" = "269 374" ]; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # ---- pointer and keyboard ----
 
 click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }

@@ -14,7 +14,6 @@ set -u
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=120
-readonly main_window_size="269 374"
 readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
 
 app=""
@@ -22,17 +21,7 @@ session=""
 program_pid=""
 main_window=""
 
-main_window_found() {
-    local window size
-    for window in $(xdotool search --all --pid "$program_pid" --name '^Orvetto$' 2>/dev/null); do
-        read -r _ _ size < <(window_box "$window")
-        if [ "$size" = "$main_window_size" ]; then
-            main_window=$window
-            return 0
-        fi
-    done
-    return 1
-}
+main_window_found() { main_window=$(main_window_of "$program_pid"); }
 
 main_window_shown() { main_window_found && window_shown "$main_window"; }
 

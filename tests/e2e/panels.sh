@@ -26,7 +26,6 @@ set -u
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=150
-readonly main_window_size="269 374"
 # The ring of the icon's clock face: how the icon is told from the panel around it.
 readonly icon_ring="#65503A"
 readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
@@ -142,17 +141,7 @@ check_icon() {
 
 # ---- the main window ----
 
-main_window_found() {
-    local window size
-    for window in $(xdotool search --all --pid "$program_pid" --name '^Orvetto$' 2>/dev/null); do
-        read -r _ _ size < <(window_box "$window")
-        if [ "$size" = "$main_window_size" ]; then
-            main_window=$window
-            return 0
-        fi
-    done
-    return 1
-}
+main_window_found() { main_window=$(main_window_of "$program_pid"); }
 
 main_window_shown() { main_window_found && window_shown "$main_window"; }
 
