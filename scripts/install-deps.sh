@@ -3,6 +3,7 @@
 #   test      running every test
 #   sanitize  the sanitizer runtimes of gcc (preset "asan")
 #   fuzz      clang with libFuzzer and its sanitizer runtimes (preset "fuzz")
+#   lint      clang-format, clang-tidy and shellcheck (make lint, make tidy)
 # As root it installs what is missing; otherwise it prints the exact command to run.
 set -eu
 
@@ -11,6 +12,7 @@ test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick 
 sanitize_packages="libasan8 libubsan1"
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
 fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"
+lint_packages="clang-format clang-tidy shellcheck"
 
 packages=$build_packages
 for group in "$@"; do
@@ -18,8 +20,9 @@ for group in "$@"; do
         test) packages="$packages $test_packages" ;;
         sanitize) packages="$packages $sanitize_packages" ;;
         fuzz) packages="$packages $fuzz_packages" ;;
+        lint) packages="$packages $lint_packages" ;;
         *)
-            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz)" >&2
+            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz, lint)" >&2
             exit 2
             ;;
     esac
@@ -40,4 +43,5 @@ fi
 echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
+# shellcheck disable=SC2086 # a word for each package
 apt-get install -y -q --no-install-recommends $missing
