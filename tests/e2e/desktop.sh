@@ -72,6 +72,19 @@ await() {
     awaiting=""
 }
 
+seconds_to_midnight() { echo $(($(date -d 'tomorrow 00:00' +%s) - $(date +%s))); }
+
+# wait_clear_of_midnight SECONDS: a test whose session must not be split at midnight waits when
+# midnight is nearer than SECONDS.
+wait_clear_of_midnight() {
+    local left
+    left=$(seconds_to_midnight)
+    if [ "$left" -lt "$1" ]; then
+        echo "waiting ${left}s for midnight to pass"
+        sleep $((left + 2))
+    fi
+}
+
 stop_process() {
     process_running "$1" || return 0
     kill -TERM "$1" 2>/dev/null
