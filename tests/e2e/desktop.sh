@@ -174,10 +174,11 @@ desktop_begin() {
 # ---- the display ----
 
 # Should the script be killed outright, with no trap to run, its display ends with it, and with
-# the display every program on it.
+# the display every program on it. The display never resets: a reset when its last client goes,
+# as the first look at it does, would drop a program connecting at that moment.
 start_display() {
-    start xvfb setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 \
-        3>"$scratch/display"
+    start xvfb setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -nolisten tcp -noreset \
+        -screen 0 800x600x24 3>"$scratch/display"
     await 20 "Xvfb to open a display" test -s "$scratch/display"
     DISPLAY=":$(head -n1 "$scratch/display")"
     export DISPLAY
