@@ -109,19 +109,19 @@ void TForm2::ApplyOptions() {
     StepFailures failures;
     failures.Run([this] { options_.LoadOptions(form1_->PresentColours()); });
     form1_->ShowSchemes(options_.Schemes);
-    tracker_.SetSaveInterval(options_.SaveInterval);
+    tracker_.SetSaveInterval(options_.Settings().SaveInterval);
     failures.Run([this] {
-        autostart_->Apply(options_.RunAtStartup,
+        autostart_->Apply(options_.Settings().RunAtStartup,
                           QCoreApplication::applicationFilePath().toStdString());
     });
-    form1_->ShowSettings(options_);
+    form1_->ShowSettings(options_.Settings());
     form1_->PaintScheme(options_.SchemeColors);
     PaintScheme(options_.SchemeColors);
-    StatusBar->setVisible(options_.ShowStatusBar);
+    StatusBar->setVisible(options_.Settings().ShowStatusBar);
     ArrangeBottomPanels();
     PaintText(StatusBar, options_.SchemeColors.TextColor);
     form3_->PaintScheme(options_.SchemeColors);
-    if (options_.MovingCaption) {
+    if (options_.Settings().MovingCaption) {
         scrollText_ = kScrollTextStart;
         Timer1->start();
     } else {
@@ -144,7 +144,7 @@ void TForm2::paintEvent(QPaintEvent* event) {
 // The first paint hides the window into the tray unless it is to stay shown at start. The hide
 // waits for the paint to end.
 void TForm2::FormPaint() {
-    if (!firstPaintDone_ && !options_.ShowOnStart) {
+    if (!firstPaintDone_ && !options_.Settings().ShowOnStart) {
         QTimer::singleShot(0, this, &QWidget::hide);
     }
     firstPaintDone_ = true;
@@ -160,7 +160,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm2::FormClose() {
-    if (options_.ConfirmActions && !Boxes().Confirm(this, kQuitQuestion)) {
+    if (options_.Settings().ConfirmActions && !Boxes().Confirm(this, kQuitQuestion)) {
         return false;
     }
     RunHandler(this, [this] { tracker_.SaveCountedTime(); });

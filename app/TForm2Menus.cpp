@@ -183,7 +183,7 @@ void TForm2::SubItemReleased(MenuPanel item) {
         const Period period = item == MenuPanel::N7   ? Period::Day
                               : item == MenuPanel::N5 ? Period::Month
                                                       : Period::Year;
-        deletions_.DeletePeriod(period, options_.ConfirmActions, Dialogs());
+        deletions_.DeletePeriod(period, options_.Settings().ConfirmActions, Dialogs());
     });
     ShowDayView();
 }
@@ -205,7 +205,7 @@ int TForm2::SelectedRow() const {
 void TForm2::DeleteSelectedRow() {
     CloseMenusForDeletion();
     RunHandler(this, [this] {
-        deletions_.DeleteSelectedRow(SelectedRow(), options_.ConfirmActions, Dialogs());
+        deletions_.DeleteSelectedRow(SelectedRow(), options_.Settings().ConfirmActions, Dialogs());
     });
     ShowDayView();
 }
