@@ -1,5 +1,5 @@
 # The two entry points on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: run test quick lint tidy bench bench-startup fuzz sanitize package package-test build build-for-tests configure clean
+.PHONY: run test quick lint tidy bench bench-startup fuzz sanitize windows-test package package-test build build-for-tests configure clean
 
 run: build
 	@scripts/run.sh
@@ -44,6 +44,19 @@ sanitize:
 	cmake --build --preset asan
 	ctest --preset asan
 
+# The domain and the Windows platform layer cross-built with mingw-w64 in build-windows, and
+# every test of it run under wine, with no display, in a wine prefix that this run makes anew
+# (never ~/.wine).
+windows_prefix = $(CURDIR)/build-windows/wineprefix
+windows-test:
+	@scripts/install-deps.sh windows
+	cmake --preset windows
+	@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null || true
+	rm -rf $(windows_prefix)
+	cmake --build --preset windows
+	ctest --preset windows
+	@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null || true
+
 # A Debian package of the program: build/orvetto_<version>_<arch>.deb.
 package: build
 	cd build && cpack
@@ -65,4 +78,4 @@ build-for-tests:
 	cmake --build --preset default
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

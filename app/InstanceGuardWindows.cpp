@@ -7,7 +7,7 @@ namespace {
 
 // A named auto-reset event, created signalled: the first copy's wait takes the signal and so
 // leaves the event unsignalled for as long as that copy runs. The system closes the handle when
-// the process ends.
+// the process ends, however it ends, and the event goes with the last handle.
 class NamedEvent final : public InstanceGuard {
 public:
     explicit NamedEvent(HANDLE event) : event_(event) {}
@@ -19,8 +19,8 @@ private:
 }  // namespace
 
 std::unique_ptr<InstanceGuard> AcquireInstanceGuard() {
-    HANDLE event = CreateEventA(nullptr, FALSE, TRUE, "MYPROGRAM_CHECKEXIST");
-    if (WaitForSingleObject(event, 10) != WAIT_OBJECT_0) {
+    HANDLE event = CreateEventW(nullptr, FALSE, TRUE, L"MYPROGRAM_CHECKEXIST");
+    if (event == nullptr || WaitForSingleObject(event, 10) != WAIT_OBJECT_0) {
         return nullptr;
     }
     return std::make_unique<NamedEvent>(event);

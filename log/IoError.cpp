@@ -22,7 +22,9 @@ std::string IoErrorText(int errorNumber) {
         case ETXTBSY:
             return "File access denied";
         case ENOSPC:
+#ifdef EDQUOT
         case EDQUOT:
+#endif
         case EFBIG:
             return "Disk full";
         case ENAMETOOLONG:

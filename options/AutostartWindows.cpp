@@ -1,41 +1,90 @@
-#include <windows.h>
+#include "options/AutostartWindows.h"
 
-#include "options/Autostart.h"
+#include <string>
+
+#include "log/WideText.h"
 
 namespace orvetto {
 namespace {
 
-constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t* kValueName = L"Orvetto";
 
-bool WriteRunValue(HKEY root, const std::string& data) {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(root, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS) {
-        return false;
+class RunKey {
+public:
+    RunKey(const RunKeyOpener& open, HKEY root) : opened_(open(root, &key_) == ERROR_SUCCESS) {}
+    ~RunKey() {
+        if (opened_) {
+            RegCloseKey(key_);
+        }
     }
-    LONG result =
-        RegSetValueExA(key, "Orvetto", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                       static_cast<DWORD>(data.size() + 1));
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
-}
+    RunKey(const RunKey&) = delete;
+    RunKey& operator=(const RunKey&) = delete;
 
-// The Run value of the machine, or of the user where the machine's cannot be written: the
-// quoted path of the program while it is to start with Windows, empty otherwise.
+    bool Set(const std::wstring& data) const {
+        return opened_ && RegSetValueExW(key_, kValueName, 0, REG_SZ,
+                                         reinterpret_cast<const BYTE*>(data.c_str()),
+                                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) ==
+                              ERROR_SUCCESS;
+    }
+
+    // A value with more than its closing zero: a command that starts the program.
+    bool HoldsCommand() const {
+        DWORD type = 0;
+        DWORD bytes = 0;
+        return opened_ &&
+               RegQueryValueExW(key_, kValueName, nullptr, &type, nullptr, &bytes) ==
+                   ERROR_SUCCESS &&
+               bytes > sizeof(wchar_t);
+    }
+
+private:
+    HKEY key_ = nullptr;
+    bool opened_;
+};
+
+// The quoted path of the program while it is to start with Windows, empty otherwise.
 class RunValue final : public Autostart {
 public:
+    explicit RunValue(RunKeyOpener open) : open_(std::move(open)) {}
+
     void Apply(bool runAtStartup, const std::string& executablePath) override {
-        const std::string data = runAtStartup ? '"' + executablePath + '"' : std::string();
-        if (!WriteRunValue(HKEY_LOCAL_MACHINE, data) && !WriteRunValue(HKEY_CURRENT_USER, data)) {
+        const std::wstring data = runAtStartup ? L'"' + NativePath(executablePath) + L'"' : L"";
+        if (RunKey(open_, HKEY_LOCAL_MACHINE).Set(data)) {
+            EmptyUserValue();
+            return;
+        }
+        if (!RunKey(open_, HKEY_CURRENT_USER).Set(data)) {
             throw std::runtime_error(kAutostartFailure);
         }
     }
+
+private:
+    // A user's value left from a run without the machine's rights would start the program a
+    // second time, or still start it once autostart is off.
+    void EmptyUserValue() const {
+        RunKey user(open_, HKEY_CURRENT_USER);
+        if (user.HoldsCommand()) {
+            user.Set(L"");
+        }
+    }
+
+    RunKeyOpener open_;
 };
 
 }  // namespace
 
+LONG OpenRunKey(HKEY root, HKEY* key) {
+    return RegCreateKeyExW(root, kRunKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                           key, nullptr);
+}
+
+std::unique_ptr<Autostart> MakeRunValueAutostart(RunKeyOpener open) {
+    return std::make_unique<RunValue>(std::move(open));
+}
+
 std::unique_ptr<Autostart> MakeSystemAutostart(FileSystem&) {
-    return std::make_unique<RunValue>();
+    return MakeRunValueAutostart(OpenRunKey);
 }
 
 }  // namespace orvetto

@@ -4,6 +4,7 @@
 #   sanitize  the sanitizer runtimes of gcc (preset "asan")
 #   fuzz      clang with libFuzzer and its sanitizer runtimes (preset "fuzz")
 #   lint      clang-format, clang-tidy and shellcheck (make lint, make tidy)
+#   windows   the mingw-w64 cross compiler, wine, GoogleTest's sources and chmcmd (preset "windows")
 # As root it installs what is missing; otherwise it prints the exact command to run.
 set -eu
 
@@ -13,6 +14,9 @@ sanitize_packages="libasan8 libubsan1"
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
 fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"
 lint_packages="clang-format clang-tidy shellcheck"
+# googletest holds GoogleTest's sources, built for Windows; fp-utils holds chmcmd, the compiler
+# of help.chm; util-linux has flock and unshare for the runs under wine.
+windows_packages="g++-mingw-w64-x86-64-posix wine64 googletest fp-utils util-linux"
 
 packages=$build_packages
 for group in "$@"; do
@@ -21,8 +25,9 @@ for group in "$@"; do
         sanitize) packages="$packages $sanitize_packages" ;;
         fuzz) packages="$packages $fuzz_packages" ;;
         lint) packages="$packages $lint_packages" ;;
+        windows) packages="$packages $windows_packages" ;;
         *)
-            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz, lint)" >&2
+            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz, lint, windows)" >&2
             exit 2
             ;;
     esac

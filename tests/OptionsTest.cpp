@@ -167,7 +167,7 @@ TEST_F(OptionsTest, ExistingFileThatCannotBeReadIsNeverOverwritten) {
 
 TEST_F(OptionsTest, MissingStoredSchemeFallsBackToTheFirstInMemoryOnly) {
     Loaded();
-    std::filesystem::remove(dir.File("Кирпич.color"));
+    dir.Remove("Кирпич.color");
     dir.Write("Янтарь.color", SchemeBytes(kNight));
     dir.Write("Асфальт.color", kBrickBytes);
     TOption options = Loaded();
@@ -180,7 +180,7 @@ TEST_F(OptionsTest, MissingStoredSchemeFallsBackToTheFirstInMemoryOnly) {
 TEST_F(OptionsTest, SchemesDeletedWhileRunningComeBackInTheColoursLastApplied) {
     dir.Write("Ночь.color", SchemeBytes(kNight));
     Loaded();
-    std::filesystem::remove(dir.File("Ночь.color"));
+    dir.Remove("Ночь.color");
     TOption options = Loaded(kNight);
     EXPECT_EQ(dir.Read("Кирпич.color"), SchemeBytes(kNight));
     EXPECT_EQ(options.SchemeColors, kNight);
@@ -210,6 +210,8 @@ TEST_F(OptionsTest, OnlySchemesThatCanBeLoadedAgainAreListed) {
     EXPECT_EQ(Loaded().Schemes.names, (std::vector<std::string>{"Кирпич", "Ровно двадцать симв"}));
 }
 
+// FIFOs and links as POSIX makes them; the Windows tests list a folder of their own kinds.
+#ifndef _WIN32
 TEST_F(OptionsTest, OnlyRegularFilesWithANameAreListed) {
     dir.Write("Ночь.color", SchemeBytes(kNight));
     dir.Write(".color", kBrickBytes);
@@ -233,6 +235,7 @@ TEST_F(OptionsTest, OnlyRegularFilesWithANameAreListed) {
         EXPECT_STREQ(error.what(), "Read beyond end of file");
     }
 }
+#endif
 
 // A folder listing in which two entries carry the same scheme name, as a file system that
 // folds letter case may deliver it.

@@ -1,18 +1,16 @@
 #include <windows.h>
-
-#include <cstdint>
-#include <cstring>
+// windows.h first: ras.h builds on its types.
+#include <ras.h>
 
 #include "tracking/ConnectionProbe.h"
 
 namespace orvetto {
 namespace {
 
-constexpr DWORD kEntrySize = 412;  // RASCONNA in its single-byte-character form
 constexpr DWORD kEntries = 4;
-constexpr DWORD kBufferTooSmall = 603;
+constexpr DWORD kBufferTooSmall = 603;  // more connections are up than the entries hold
 
-using RasEnumConnectionsA = DWORD(WINAPI*)(void* connections, DWORD* size, DWORD* count);
+using EnumerateConnections = DWORD(WINAPI*)(RASCONNA* connections, DWORD* size, DWORD* count);
 
 class FreeOnExit {
 public:
@@ -26,24 +24,28 @@ private:
 };
 
 // Loads the Remote Access library on every call and asks it once; its absence is no connection.
+// Only the system's own folder is searched, so that a file of that name planted beside the
+// program or in the current folder is never run. The entries carry the structure's size as this
+// program was compiled (708 bytes on x86-64, 412 on 32-bit Windows): the service answers any
+// other size with an error.
 class RasProbe final : public ConnectionProbe {
 public:
     int RasConnectionCount() const override {
-        HMODULE library = LoadLibraryA("rasapi32.dll");
+        HMODULE library = LoadLibraryExW(L"rasapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (library == nullptr) {
             return 0;
         }
         FreeOnExit release(library);
-        auto enumerate = reinterpret_cast<RasEnumConnectionsA>(
+        auto enumerate = reinterpret_cast<EnumerateConnections>(
             reinterpret_cast<void*>(GetProcAddress(library, "RasEnumConnectionsA")));
         if (enumerate == nullptr) {
             throw ERasError("RasEnumConnectionsA not found in rasapi32.dll");
         }
-        alignas(DWORD) std::uint8_t buffer[kEntrySize * kEntries] = {};
-        std::memcpy(buffer, &kEntrySize, sizeof kEntrySize);
-        DWORD size = sizeof buffer;
+        RASCONNA connections[kEntries] = {};
+        connections[0].dwSize = sizeof(RASCONNA);
+        DWORD size = sizeof connections;
         DWORD count = 0;
-        DWORD result = enumerate(buffer, &size, &count);
+        const DWORD result = enumerate(connections, &size, &count);
         return result == 0 || result == kBufferTooSmall ? static_cast<int>(count) : 0;
     }
 };

@@ -1,5 +1,10 @@
 #include <windows.h>
+// windows.h first: shellapi.h builds on its types.
+#include <shellapi.h>
 
+#include <stdexcept>
+
+#include "log/WideText.h"
 #include "ui/DesktopOpener.h"
 
 namespace orvetto {
@@ -9,15 +14,28 @@ int ShowCommand(ShowState state) {
     return state == ShowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
 }
 
-// The shell's "open" verb; it starts the registered program and returns at once.
+// The shell's answer: above 32 when it started a program, an error code otherwise.
+INT_PTR Open(const std::wstring& target, ShowState state) {
+    return reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, ShowCommand(state)));
+}
+
+// No program is registered for the file's kind, or its registration names none.
+bool NothingToOpenWith(INT_PTR answer) {
+    return answer == SE_ERR_NOASSOC || answer == SE_ERR_ASSOCINCOMPLETE;
+}
+
+// The shell's "open" verb; it starts the registered program and returns at once. The wide
+// function takes every path, whatever the system's ANSI code page lacks.
 class Shell final : public DesktopOpener {
 public:
-    void OpenFile(const std::string& path, ShowState state) override { Open(path, state); }
-    void OpenAddress(const std::string& address, ShowState state) override { Open(address, state); }
-
-private:
-    static void Open(const std::string& target, ShowState state) {
-        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, ShowCommand(state));
+    void OpenFile(const std::string& path, ShowState state) override {
+        if (NothingToOpenWith(Open(NativePath(path), state))) {
+            throw std::runtime_error(CannotOpenText(path));
+        }
+    }
+    void OpenAddress(const std::string& address, ShowState state) override {
+        Open(Utf16FromUtf8(address), state);
     }
 };
 

@@ -1,0 +1,50 @@
+// A stand-in for the Remote Access library, loaded by the probe in place of the system's: it
+// answers as the service does for the number of connections the test asks for in
+// ORVETTO_FAKE_RAS ("<connections>" or "<connections>,<return code>").
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+constexpr DWORD kEntrySize =
+    708;  // RASCONNA as the x86-64 headers of Windows 7 and later lay it out
+constexpr DWORD kBufferTooSmall = 603;
+constexpr DWORD kInvalidSize = 632;
+
+struct Answer {
+    DWORD connections = 0;
+    DWORD result = 0;
+};
+
+Answer AskedFor() {
+    wchar_t text[64] = {};
+    Answer answer;
+    if (GetEnvironmentVariableW(L"ORVETTO_FAKE_RAS", text, 64) > 0) {
+        unsigned connections = 0;
+        unsigned result = 0;
+        const int read = std::swscanf(text, L"%u,%u", &connections, &result);
+        answer.connections = connections;
+        answer.result = read == 2 ? result : 0;
+    }
+    return answer;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) DWORD WINAPI
+    RasEnumConnectionsA(void* entries, DWORD* size, DWORD* count) {
+    DWORD entrySize = 0;
+    std::memcpy(&entrySize, entries, sizeof entrySize);
+    if (entrySize != kEntrySize) {
+        return kInvalidSize;
+    }
+    const Answer answer = AskedFor();
+    *count = answer.connections;
+    if (*size < answer.connections * kEntrySize) {
+        *size = answer.connections * kEntrySize;
+        return kBufferTooSmall;
+    }
+    return answer.result;
+}

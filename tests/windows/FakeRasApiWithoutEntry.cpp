@@ -1,0 +1,6 @@
+// A Remote Access library that lacks the entry point the probe looks for.
+#include <windows.h>
+
+extern "C" __declspec(dllexport) DWORD WINAPI RasEnumConnectionsW(void*, DWORD*, DWORD*) {
+    return 0;
+}
