@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace orvetto {
 
@@ -12,7 +13,12 @@ public:
 };
 
 // The guard when this copy is the only one of the user's session; nothing when another copy
-// holds it already (or it cannot be had at all).
+// holds it already. Where no guard can be had at all, an empty one: the lock of the data folder
+// still keeps a second copy off the files.
 std::unique_ptr<InstanceGuard> AcquireInstanceGuard();
+
+// The lock of the data folder, held for the process's life, so that two copies never work on
+// one folder, whichever sessions they belong to; nothing when another copy holds it.
+std::unique_ptr<InstanceGuard> LockDataFolder(const std::string& folder);
 
 }  // namespace orvetto

@@ -1,44 +1,51 @@
-#include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QStandardPaths>
+#include <cstdlib>
 
 #include "app/InstanceGuard.h"
+#include "app/LockFile.h"
 
 namespace orvetto {
 namespace {
 
-// An exclusive lock on a file in the user's own runtime folder, which no other user can enter.
-// The kernel drops the lock with the last descriptor, so a copy that is killed leaves none.
-class LockedFile final : public InstanceGuard {
-public:
-    explicit LockedFile(int fd) : fd_(fd) {}
-    ~LockedFile() override { ::close(fd_); }
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
+// A folder only this user can enter: the user's own, no link, mode 0700. A lock in any other
+// folder could be planted or held by someone else.
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    return !folder.empty() && ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
 
-private:
-    int fd_;
-};
+// The user's runtime folder when it is private, otherwise a private folder of the program's in
+// the user's cache folder; empty when neither can be had.
+std::string GuardFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && IsPrivateFolder(runtime)) {
+        return runtime;
+    }
+    const std::string fallback =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() +
+        "/orvetto-runtime";
+    ::mkdir(fallback.c_str(), 0700);
+    return IsPrivateFolder(fallback) ? fallback : std::string();
+}
 
 }  // namespace
 
 std::unique_ptr<InstanceGuard> AcquireInstanceGuard() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        return nullptr;
+    const std::string folder = GuardFolder();
+    FileLock lock = folder.empty() ? FileLock{} : LockFileAt(folder + "/MYPROGRAM_CHECKEXIST");
+    switch (lock.outcome) {
+        case LockOutcome::Taken:
+            return std::move(lock.held);
+        case LockOutcome::HeldElsewhere:
+            return nullptr;
+        case LockOutcome::Unusable:
+            break;
     }
-    const QByteArray path = (folder + "/MYPROGRAM_CHECKEXIST").toLocal8Bit();
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return nullptr;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<LockedFile>(fd);
+    return std::make_unique<InstanceGuard>();
 }
 
 }  // namespace orvetto

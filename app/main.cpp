@@ -38,16 +38,19 @@ int main(int argc, char* argv[]) {
         return RunFromCommandLine(argc, argv);
     }
     QApplication application(argc, argv);
+    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
+    const std::string dataFolder = orvetto::DataFolder(programFolder);
     std::unique_ptr<orvetto::InstanceGuard> guard = orvetto::AcquireInstanceGuard();
-    if (!guard) {
+    std::unique_ptr<orvetto::InstanceGuard> folderLock =
+        guard ? orvetto::LockDataFolder(dataFolder) : nullptr;
+    if (!guard || !folderLock) {
         orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
         return 0;
     }
     QApplication::setApplicationName("Orvetto");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
-    orvetto::TForm2 form2(orvetto::SystemFileSystem(), orvetto::DataFolder(programFolder),
+    orvetto::TForm2 form2(orvetto::SystemFileSystem(), dataFolder,
                           orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock());
     form2.SetHelpFile(orvetto::HelpFile(programFolder));
     orvetto::TForm1 form1(form2);

@@ -1,6 +1,8 @@
-# The Windows platform layer that the windows sit on: the single-instance guard, the shell's
-# opener and the choice of the data folder. Like the domain, it needs no Qt.
+# The Windows platform layer that the windows sit on: the single-instance guard and the data
+# folder's lock, the shell's opener and the choice of the data folder. Like the domain, it needs
+# no Qt.
 add_library(orvetto_platform STATIC
+    app/DataFolderLockWindows.cpp
     app/InstanceGuardWindows.cpp
     app/ProgramFoldersWindows.cpp
     ui/DesktopOpenerWindows.cpp

@@ -27,9 +27,12 @@ enum class OpenMode {
     ReadWrite,        // the file must exist
     CreateReadWrite,  // created when missing, kept otherwise
     CreateTruncate,   // created when missing, emptied otherwise
+    CreateNew,        // created here; fails on any existing entry, a link included
 };
 
 // Every file operation of the program goes through this layer, so tests can make any step fail.
+// Open gives only regular files: a folder, a FIFO, a device or a socket at the path is refused
+// with an IoError at once, never waited on.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -42,6 +45,9 @@ public:
     // The names of the regular files in a folder (a link counts as what it leads to), in no
     // particular order.
     virtual std::vector<std::string> ListDirectory(const std::string& directory) = 0;
+    // The path a chain of symbolic links at path ends at, or path itself when it is no link
+    // (or does not exist). The target need not exist. A layer without links keeps this one.
+    virtual std::string ResolveLinks(const std::string& path) { return path; }
 };
 
 // The machine's own files.

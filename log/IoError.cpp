@@ -17,6 +17,7 @@ std::string IoErrorText(int errorNumber) {
             return "Too many open files";
         case EACCES:
         case EPERM:
+        case EEXIST:
         case EROFS:
         case EISDIR:
         case ETXTBSY:
@@ -31,13 +32,26 @@ std::string IoErrorText(int errorNumber) {
             return "Invalid filename";
         case EBADF:
             return "File not open";
+        case kNotRegularFile:
+            return "Not a regular file";
         default:
             return "I/O error " + std::to_string(errorNumber);
     }
 }
 
+namespace {
+
+std::string MessageFor(int errorNumber, const std::string& path) {
+    if (errorNumber == kNotRegularFile) {
+        return path.substr(path.find_last_of('/') + 1) + " is not a regular file";
+    }
+    return IoErrorText(errorNumber);
+}
+
+}  // namespace
+
 IoError::IoError(int errorNumber, std::string path)
-    : std::runtime_error(IoErrorText(errorNumber)),
+    : std::runtime_error(MessageFor(errorNumber, path)),
       errorNumber_(errorNumber),
       path_(std::move(path)) {}
 

@@ -21,6 +21,9 @@ private:
 
 // Error number used for a file that holds fewer bytes than a whole record.
 inline constexpr int kReadBeyondEnd = -100;
+// Error number used where a regular file is wanted and the path holds a FIFO, a device or a
+// socket; its text names the file.
+inline constexpr int kNotRegularFile = -101;
 
 std::string IoErrorText(int errorNumber);
 

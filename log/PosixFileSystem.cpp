@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "log/FileSystem.h"
 #include "log/IoError.h"
@@ -52,6 +53,10 @@ public:
             if (n < 0) {
                 Fail(path_);
             }
+            if (n == 0) {  // a disk that takes no more bytes would be asked again forever
+                errno = ENOSPC;
+                Fail(path_);
+            }
             done += static_cast<std::size_t>(n);
         }
     }
@@ -81,6 +86,12 @@ private:
     std::string path_;
 };
 
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+// A folder open for listing, closed however the listing ends.
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
+
 int OpenFlags(OpenMode mode) {
     switch (mode) {
         case OpenMode::ReadOnly:
@@ -88,21 +99,46 @@ int OpenFlags(OpenMode mode) {
         case OpenMode::ReadWrite:
             return O_RDWR;
         case OpenMode::CreateReadWrite:
-            return O_RDWR | O_CREAT;
         case OpenMode::CreateTruncate:
-            return O_RDWR | O_CREAT | O_TRUNC;
+            return O_RDWR | O_CREAT;
+        case OpenMode::CreateNew:
+            return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
     }
     return O_RDONLY;
+}
+
+// Opens without waiting (a FIFO would block the opening until a writer comes) and keeps the
+// descriptor only for a regular file. Emptying comes after that check, so nothing else is
+// ever truncated.
+int OpenRegularFile(const std::string& path, OpenMode mode) {
+    int fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ENXIO) {  // a socket
+            errno = kNotRegularFile;
+        }
+        Fail(path);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+        ::close(fd);
+        errno = error;
+        Fail(path);
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        (mode == OpenMode::CreateTruncate && ::ftruncate(fd, 0) != 0)) {
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        Fail(path);
+    }
+    return fd;
 }
 
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
-        int fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            Fail(path);
-        }
-        return std::make_unique<PosixFile>(fd, path);
+        return std::make_unique<PosixFile>(OpenRegularFile(path, mode), path);
     }
 
     void Rename(const std::string& from, const std::string& to) override {
@@ -144,18 +180,45 @@ public:
     }
 
     std::vector<std::string> ListDirectory(const std::string& directory) override {
-        DIR* folder = ::opendir(directory.c_str());
-        if (folder == nullptr) {
+        const OpenFolder folder(::opendir(directory.c_str()));
+        if (!folder) {
             Fail(directory);
         }
         std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(folder)) {
-            if (IsRegularFile(folder, *entry)) {
+        errno = 0;
+        while (const dirent* entry = ::readdir(folder.get())) {
+            if (IsRegularFile(folder.get(), *entry)) {
                 names.emplace_back(entry->d_name);
             }
+            errno = 0;
         }
-        ::closedir(folder);
+        if (errno != 0) {  // a listing cut short is a failure, not a folder with fewer files
+            Fail(directory);
+        }
         return names;
+    }
+
+    std::string ResolveLinks(const std::string& path) override {
+        constexpr int kMostLinks = 40;  // as the kernel allows in one path
+        std::string resolved = path;
+        for (int links = 0; links < kMostLinks; ++links) {
+            struct stat info {};
+            if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+                return resolved;
+            }
+            std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
+            ssize_t length = ::readlink(resolved.c_str(), target.data(), target.size());
+            if (length < 0) {
+                Fail(resolved);
+            }
+            target.resize(static_cast<std::size_t>(length));
+            if (target.empty() || target.front() != '/') {
+                target = resolved.substr(0, resolved.find_last_of('/') + 1) + target;
+            }
+            resolved = std::move(target);
+        }
+        errno = ELOOP;
+        Fail(path);
     }
 };
 

@@ -3,14 +3,16 @@
 #include "log/IoError.h"
 
 namespace orvetto {
-namespace {
 
 std::string FolderOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-}  // namespace
+std::unique_ptr<File> CreateTemporaryFile(FileSystem& fileSystem, const std::string& path) {
+    RemoveQuietly(fileSystem, path);
+    return fileSystem.Open(path, OpenMode::CreateNew);
+}
 
 void RemoveQuietly(FileSystem& fileSystem, const std::string& path) {
     try {
@@ -23,7 +25,7 @@ void ReplaceFile(FileSystem& fileSystem, const std::string& path, const std::uin
                  std::size_t size, Durability durability) {
     const std::string temporary = path + ".tmp";
     try {
-        std::unique_ptr<File> file = fileSystem.Open(temporary, OpenMode::CreateTruncate);
+        std::unique_ptr<File> file = CreateTemporaryFile(fileSystem, temporary);
         file->WriteAt(0, bytes, size);
         if (durability == Durability::Flushed) {
             file->Sync();

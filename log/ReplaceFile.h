@@ -19,6 +19,14 @@ enum class Durability {
 void ReplaceFile(FileSystem& fileSystem, const std::string& path, const std::uint8_t* bytes,
                  std::size_t size, Durability durability);
 
+// Opens a temporary file of the program's own, new and empty: a leftover of an earlier run
+// (a file, or a link planted there) is removed first, and the file is then created where no
+// entry is, so nothing is ever written through a link.
+std::unique_ptr<File> CreateTemporaryFile(FileSystem& fileSystem, const std::string& path);
+
+// The folder of a path, ending in a separator.
+std::string FolderOf(const std::string& path);
+
 // Removes a file whose removal only tidies up after a failure that is reported itself.
 void RemoveQuietly(FileSystem& fileSystem, const std::string& path);
 

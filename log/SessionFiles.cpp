@@ -20,6 +20,25 @@ void CutBackQuietly(File& log, std::uint64_t length) {
     }
 }
 
+// Puts back a record that a failed overwrite may have torn.
+void PutBackQuietly(File& log, std::uint64_t offset, const SessionRecBytes& record) {
+    try {
+        log.WriteAt(offset, record.data(), record.size());
+        log.Sync();
+    } catch (const IoError&) {
+    }
+}
+
+// A checkpoint and a record are one session when they began on the same day at the same moment:
+// a fold cut short after its append, or an older checkpoint that a power cut brought back.
+bool SameSession(const TSessionRec& a, const TSessionRec& b) {
+    return a.Day == b.Day && a.StartTime == b.StartTime;
+}
+
+bool Longer(const SessionRecBytes& checkpoint, const SessionRecBytes& record) {
+    return DecodeSessionRec(checkpoint.data()).Duration > DecodeSessionRec(record.data()).Duration;
+}
+
 }  // namespace
 
 SessionFiles::SessionFiles(FileSystem& fileSystem, std::string directory)
@@ -43,7 +62,7 @@ std::unique_ptr<File> SessionFiles::OpenLogForReading() {
 
 void SessionFiles::WriteCheckpoint(const TSessionRec& record) {
     SessionRecBytes bytes = EncodeSessionRec(record);
-    ReplaceFile(fileSystem_, CheckpointPath(), bytes.data(), bytes.size(), Durability::RenameOnly);
+    ReplaceFile(fileSystem_, CheckpointPath(), bytes.data(), bytes.size(), Durability::Flushed);
 }
 
 SessionFiles::TakeResult SessionFiles::TakeCheckpoint() {
@@ -59,24 +78,32 @@ SessionFiles::TakeResult SessionFiles::TakeCheckpoint() {
 
     std::unique_ptr<File> log = fileSystem_.Open(LogPath(), OpenMode::CreateReadWrite);
     std::uint64_t end = log->Size() / kSessionRecSize * kSessionRecSize;
-    // A fold cut short after the append leaves the record as the log's last one: take it once.
     SessionRecBytes last{};
-    bool alreadyLogged =
+    const bool sameSession =
         end > 0 && log->ReadAt(end - kSessionRecSize, last.data(), last.size()) == last.size() &&
-        last == waiting;
-    if (!alreadyLogged) {
-        try {
+        SameSession(DecodeSessionRec(last.data()), DecodeSessionRec(waiting.data()));
+    bool appended = false;
+    try {
+        if (!sameSession) {
             log->WriteAt(end, waiting.data(), waiting.size());
             log->Sync();
-        } catch (const IoError&) {
-            CutBackQuietly(*log, end);
-            throw;
+            appended = true;
+        } else if (Longer(waiting, last)) {
+            log->WriteAt(end - kSessionRecSize, waiting.data(), waiting.size());
+            log->Sync();
         }
+    } catch (const IoError&) {
+        if (sameSession) {
+            PutBackQuietly(*log, end - kSessionRecSize, last);
+        } else {
+            CutBackQuietly(*log, end);
+        }
+        throw;
     }
     try {
         fileSystem_.Remove(CheckpointPath());
     } catch (const IoError&) {
-        if (!alreadyLogged) {
+        if (appended) {
             CutBackQuietly(*log, end);
         }
         throw;
@@ -86,12 +113,16 @@ SessionFiles::TakeResult SessionFiles::TakeCheckpoint() {
 }
 
 void SessionFiles::RewriteLog(const std::function<bool(const TSessionRec&)>& keep) {
+    // A log kept elsewhere through a link is rewritten where it lies; the link stays.
+    const std::string log = fileSystem_.ResolveLinks(LogPath());
+    const std::string folder = FolderOf(log);
+    const std::string staging = folder + "DataCopy.data";
     try {
-        std::unique_ptr<File> staging = fileSystem_.Open(StagingPath(), OpenMode::CreateTruncate);
+        std::unique_ptr<File> copy = CreateTemporaryFile(fileSystem_, staging);
         std::vector<std::uint8_t> kept;
         std::uint64_t written = 0;
         auto flushKept = [&] {
-            staging->WriteAt(written, kept.data(), kept.size());
+            copy->WriteAt(written, kept.data(), kept.size());
             written += kept.size();
             kept.clear();
         };
@@ -105,14 +136,14 @@ void SessionFiles::RewriteLog(const std::function<bool(const TSessionRec&)>& kee
             }
         });
         flushKept();
-        staging->Sync();
-        staging.reset();
-        fileSystem_.Rename(StagingPath(), LogPath());
+        copy->Sync();
+        copy.reset();
+        fileSystem_.Rename(staging, log);
     } catch (const IoError&) {
-        RemoveQuietly(fileSystem_, StagingPath());
+        RemoveQuietly(fileSystem_, staging);
         throw;
     }
-    fileSystem_.SyncDirectory(directory_);
+    fileSystem_.SyncDirectory(folder);
 }
 
 }  // namespace orvetto

@@ -28,17 +28,21 @@ public:
     template <typename Visitor>
     void ForEachLogRecord(Visitor&& visit);
 
-    // Replaces the checkpoint with this record in one step (temporary file, then rename).
+    // Replaces the checkpoint with this record in one step (temporary file, then rename), on the
+    // disk before it returns: file and folder are flushed, so a power cut after it keeps it.
     void WriteCheckpoint(const TSessionRec& record);
 
     enum class TakeResult { NothingWaiting, Unreadable, Taken };
     // Moves a waiting checkpoint into the log: the record is appended and flushed before
-    // `Process` goes, so a failure or a crash at any step neither loses nor doubles it.
-    // A missing, short or unreadable `Process` is left alone and reported only in the result.
+    // `Process` goes, so a failure, a crash or a power cut at any step neither loses nor doubles
+    // it. A checkpoint of the session the log ends with (same day, same start) is that session:
+    // the log keeps one record of it, the longer one. A missing, short or unreadable `Process`
+    // is left alone and reported only in the result.
     TakeResult TakeCheckpoint();
 
     // Rewrites the log keeping the records for which keep is true, in order: the staging file
-    // is written whole and flushed, then renamed over the log.
+    // is written whole and flushed, then renamed over the log. When `Data.data` is a link, the
+    // file it leads to is rewritten (the staging file lies beside that one) and the link stays.
     void RewriteLog(const std::function<bool(const TSessionRec&)>& keep);
 
 private:

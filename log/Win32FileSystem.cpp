@@ -31,6 +31,9 @@ int ErrorNumberOf(DWORD error) {
         case ERROR_NETWORK_ACCESS_DENIED:
         case ERROR_CANNOT_MAKE:
             return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
         case ERROR_INVALID_HANDLE:
             return EBADF;
         case ERROR_DISK_FULL:
@@ -137,11 +140,18 @@ DWORD Disposition(OpenMode mode) {
         case OpenMode::ReadWrite:
             return OPEN_EXISTING;
         case OpenMode::CreateReadWrite:
+        case OpenMode::CreateTruncate:  // emptied once it is known to be a file
             return OPEN_ALWAYS;
-        case OpenMode::CreateTruncate:
-            return CREATE_ALWAYS;
+        case OpenMode::CreateNew:
+            return CREATE_NEW;
     }
     return OPEN_EXISTING;
+}
+
+// A new file is made where no entry is; a link (reparse point) there is an entry, not followed.
+DWORD Flags(OpenMode mode) {
+    return mode == OpenMode::CreateNew ? FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT
+                                       : FILE_ATTRIBUTE_NORMAL;
 }
 
 DWORD Access(OpenMode mode) {
@@ -186,7 +196,7 @@ public:
     std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
         HANDLE handle = CreateFileW(NativePath(path).c_str(), Access(mode),
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    Disposition(mode), Flags(mode), nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             Fail(path);
         }
@@ -196,7 +206,11 @@ public:
             CloseHandle(handle);
             Fail(path, ERROR_ACCESS_DENIED);
         }
-        return std::make_unique<Win32File>(handle, path);
+        auto file = std::make_unique<Win32File>(handle, path);
+        if (mode == OpenMode::CreateTruncate) {
+            file->Truncate(0);
+        }
+        return file;
     }
 
     // The replacing rename returns only once it is on the disk, which is what makes the

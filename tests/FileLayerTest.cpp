@@ -80,6 +80,16 @@ TEST_F(FileLayerTest, OpenModesKeepCreateOrEmpty) {
     EXPECT_TRUE(dir.Exists("Process"));
 }
 
+// A temporary file is made only where no entry is: an existing one is refused and kept.
+TEST_F(FileLayerTest, CreateNewRefusesAnExistingFile) {
+    files.Open(dir.File("Process.tmp"), OpenMode::CreateNew)->WriteAt(0, "\1", 1);
+    EXPECT_EQ(Get("Process.tmp"), Bytes{1});
+    const std::pair<int, std::string> refused =
+        FailureOf([&] { files.Open(dir.File("Process.tmp"), OpenMode::CreateNew); });
+    EXPECT_EQ(refused, (std::pair<int, std::string>{EEXIST, "File access denied"}));
+    EXPECT_EQ(Get("Process.tmp"), Bytes{1});
+}
+
 TEST_F(FileLayerTest, FailuresCarryTheRunTimesTexts) {
     const std::pair<int, std::string> missing = {ENOENT, "File not found"};
     EXPECT_EQ(FailureOf([&] { files.Open(dir.File("Process"), OpenMode::ReadOnly); }), missing);

@@ -81,6 +81,40 @@ TEST_F(SessionFilesTest, FoldCutShortAfterTheAppendIsNotDoubled) {
     EXPECT_FALSE(dir.Exists("Process"));
 }
 
+// A power cut can bring back an older checkpoint of the session the log already ends with, or
+// a fold can be cut short after its append: either way the session stays one record, the
+// longer of the two.
+TEST_F(SessionFilesTest, CheckpointOfTheLogsLastSessionKeepsOneRecordTheLongerOne) {
+    const TSessionRec shorter = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(0, 20, 0));
+    const TSessionRec longer = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(0, 40, 0));
+    const TSessionRec otherStart = Session(Day(2004, 1, 6), Hms(9, 0, 1), Hms(0, 20, 0));
+    const TSessionRec otherDay = Session(Day(2004, 1, 7), Hms(9, 0, 0), Hms(0, 20, 0));
+    struct Case {
+        TSessionRec logged;
+        TSessionRec waiting;
+        std::vector<TSessionRec> after;
+    };
+    const Case cases[] = {
+        {longer, shorter, {kFirst, longer}},
+        {shorter, longer, {kFirst, longer}},
+        {longer, longer, {kFirst, longer}},
+        {shorter, otherStart, {kFirst, shorter, otherStart}},
+        {shorter, otherDay, {kFirst, shorter, otherDay}},
+    };
+    for (const Case& c : cases) {
+        dir.Write("Data.data", Bytes({kFirst, c.logged}));
+        dir.Write("Process", Bytes({c.waiting}));
+        EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::Taken);
+        EXPECT_EQ(ReadAll(), c.after);
+        EXPECT_FALSE(dir.Exists("Process"));
+    }
+    // Only the log's last record counts: an older one of the same start is another session's.
+    dir.Write("Data.data", Bytes({shorter, kFirst}));
+    dir.Write("Process", Bytes({longer}));
+    files.TakeCheckpoint();
+    EXPECT_EQ(ReadAll(), (std::vector{shorter, kFirst, longer}));
+}
+
 TEST_F(SessionFilesTest, ExistingLogThatCannotBeOpenedIsNeverEmptied) {
     dir.Write("Data.data", Bytes({kFirst}));
     test::FailingFileSystem failing;
@@ -155,7 +189,15 @@ TEST_F(SessionFilesTest, FailedCheckpointWriteKeepsTheFormerCheckpoint) {
             faulty.WriteCheckpoint(kWaiting);
         },
         [&](bool threw) {
-            EXPECT_EQ(Records(dir.Read("Process")), std::vector{threw ? kFirst : kWaiting});
+            // A failure after the rename, of the folder's flush, leaves the new checkpoint in
+            // place, and the next tick writes it again.
+            const std::vector<TSessionRec> waiting = Records(dir.Read("Process"));
+            if (threw && waiting != std::vector{kFirst}) {
+                EXPECT_EQ(waiting, std::vector{kWaiting});
+                EXPECT_FALSE(dir.Exists("Process.tmp"));
+            } else {
+                EXPECT_EQ(waiting, std::vector{threw ? kFirst : kWaiting});
+            }
         });
 }
 

@@ -122,6 +122,9 @@ void MemoryFileSystem::Step(const std::string& path) {
 std::unique_ptr<File> MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
     Step(path);
     auto file = files_.find(path);
+    if (file != files_.end() && mode == OpenMode::CreateNew) {
+        throw IoError(EEXIST, path);
+    }
     if (file == files_.end()) {
         if (mode == OpenMode::ReadOnly || mode == OpenMode::ReadWrite) {
             throw IoError(ENOENT, path);

@@ -5,6 +5,9 @@
 #   single_instance.sh twenty-at-once ORVETTO ARTIFACTS   twenty copies started at one moment
 #   single_instance.sh killed-copy ORVETTO ARTIFACTS      a copy killed outright
 #   single_instance.sh other-user ORVETTO ARTIFACTS       a copy of root's and one of nobody's
+#   single_instance.sh one-folder ORVETTO ARTIFACTS       copies of other sessions on one folder
+#   single_instance.sh planted-locks ORVETTO ARTIFACTS    lock files planted as links to held locks
+#   single_instance.sh open-runtime ORVETTO ARTIFACTS     a runtime folder others can write to
 #
 # Needs Xvfb, openbox, trayer, xdotool and the X utilities, and other-user needs root; without
 # them it skips (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it.
@@ -171,6 +174,93 @@ check_other_user() {
     echo "PASS: root's copy and nobody's ran side by side, whichever came first"
 }
 
+# ---- copies of other sessions on one folder ----
+
+# runs_alone PID: the copy has its icon in the tray and said nothing.
+runs_alone() {
+    process_running "$1" || fail "copy $1 ended"
+    has_tray_icon "$1" && ! has_shown_window_named "$1" Information
+}
+
+# refused_copy FOLDER PID COMMAND...: a further copy of FOLDER, started through COMMAND, says
+# that one runs and ends after OK; the running copy PID goes on.
+refused_copy() {
+    local app=$1 running=$2 second
+    shift 2
+    start "refused-$RANDOM" "$@" "$app/orvetto"
+    second=$started_pid
+    answer_box_of "$second"
+    runs_alone "$running" || fail "the running copy changed when another was refused"
+}
+
+# Sessions of su, ssh -X or a desktop without a runtime folder have runtime folders of their own
+# (or none): the lock of the data folder still lets only one copy work on it.
+check_one_folder() {
+    local app=$scratch/app first
+    install_program "$orvetto" "$app"
+    new_session "$scratch/session-1"
+    new_session "$scratch/session-2"
+    start_copy first "$app/orvetto" "$scratch/session-1"
+    first=$started_pid
+    await 30 "the first copy in the tray" runs_alone "$first"
+    refused_copy "$app" "$first" env XDG_RUNTIME_DIR="$scratch/session-2/runtime"
+    refused_copy "$app" "$first" env -u XDG_RUNTIME_DIR
+    [ "$(lock_holder "$app/Data.lock")" = "$first" ] || fail "the first copy holds no lock on $app"
+    stop_process "$first"
+    echo "PASS: copies of another session and of none on the same folder said one runs, ended"
+}
+
+# ---- lock files planted as links ----
+
+is_locked() { [ -n "$(lock_holder "$1")" ]; }
+
+# A lock held elsewhere, as another user's program or a planted file would hold one.
+hold_lock_on() {
+    : >"$1"
+    start "holder-$RANDOM" flock -x "$1" sleep 600
+    await 10 "the lock on $1" is_locked "$1"
+}
+
+check_planted_locks() {
+    local app=$scratch/app session=$scratch/session copy
+    install_program "$orvetto" "$app"
+    new_session "$session"
+    hold_lock_on "$scratch/held"
+    ln -s "$scratch/held" "$(guard_of "$session")"
+    ln -s "$scratch/held" "$app/Data.lock"
+    start_copy planted "$app/orvetto" "$session"
+    copy=$started_pid
+    await 30 "the copy in the tray despite the planted locks" runs_alone "$copy"
+    if [ -L "$(guard_of "$session")" ] || [ -L "$app/Data.lock" ]; then
+        fail "a planted link is still in place"
+    fi
+    if [ "$(lock_holder "$(guard_of "$session")")" != "$copy" ] ||
+        [ "$(lock_holder "$app/Data.lock")" != "$copy" ]; then
+        fail "the copy does not hold its locks"
+    fi
+    [ ! -s "$scratch/held" ] || fail "the planted links' target was written to"
+    refused_copy "$app" "$copy" env XDG_RUNTIME_DIR="$session/runtime"
+    stop_process "$copy"
+    echo "PASS: links planted as both lock files to a held lock were replaced; the copy ran"
+}
+
+# ---- a runtime folder others can write to ----
+
+check_open_runtime() {
+    local app=$scratch/app open=$scratch/open-runtime copy
+    install_program "$orvetto" "$app"
+    mkdir -m 1777 "$open"
+    hold_lock_on "$open/MYPROGRAM_CHECKEXIST"
+    start copy env XDG_RUNTIME_DIR="$open" "$app/orvetto"
+    copy=$started_pid
+    await 30 "the copy in the tray despite the lock in the open folder" runs_alone "$copy"
+    [ "$(lock_holder "$HOME/.cache/orvetto-runtime/MYPROGRAM_CHECKEXIST")" = "$copy" ] ||
+        fail "the copy holds no guard in its private folder"
+    refused_copy "$app" "$copy" env XDG_RUNTIME_DIR="$open"
+    stop_process "$copy"
+    echo "PASS: a runtime folder others can write to was not used; the guard went to a private one"
+}
+
 run_test() {
     local scenario=$1
     orvetto=$2 artifacts=$3
@@ -180,12 +270,15 @@ run_test() {
         twenty-at-once) check_twenty_at_once ;;
         killed-copy) check_killed_copy ;;
         other-user) check_other_user ;;
+        one-folder) check_one_folder ;;
+        planted-locks) check_planted_locks ;;
+        open-runtime) check_open_runtime ;;
     esac
 }
 
-[ "$#" -eq 3 ] || fail "usage: $0 twenty-at-once|killed-copy|other-user ORVETTO ARTIFACTS"
+[ "$#" -eq 3 ] || fail "usage: $0 SCENARIO ORVETTO ARTIFACTS (see above)"
 case $1 in
-    twenty-at-once | killed-copy | other-user) ;;
+    twenty-at-once | killed-copy | other-user | one-folder | planted-locks | open-runtime) ;;
     *) fail "no scenario $1" ;;
 esac
 [ -x "$2" ] || fail "$2 is not an executable"

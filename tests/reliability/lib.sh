@@ -5,7 +5,7 @@
 #
 # Every test takes the same arguments,
 #
-#   TEST.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS
+#   TEST.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS [MORE...]
 #
 # defines run_test and ends with reliability_main SECONDS "$@". That checks what the test needs
 # (root, the tools, a tun device, namespaces; without them it skips with exit 77, unless
@@ -18,6 +18,9 @@
 
 # shellcheck disable=SC2034 # some tests use only some of the tools
 orvetto="" ppplink="" logdump="" logseed="" errorbox_sample=""
+# What a test takes after the six arguments all of them take.
+# shellcheck disable=SC2034 # only some tests take more
+extra_args=()
 # Further commands a test needs; it sets them before reliability_main.
 test_tools=()
 session=""
@@ -44,6 +47,8 @@ reliability_main() {
     if [ "${1:-}" = --inside ]; then
         # shellcheck disable=SC2034 # artifacts is desktop.sh's
         orvetto=$2 ppplink=$3 logdump=$4 logseed=$5 errorbox_sample=$6 artifacts=$7
+        # shellcheck disable=SC2034 # only some tests take more
+        extra_args=("${@:8}")
         desktop_begin "$(basename "$0" .sh)"
         session=$scratch/session
         new_session "$session"
@@ -52,7 +57,8 @@ reliability_main() {
         run_test
         exit
     fi
-    [ "$#" -eq 6 ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS"
+    [ "$#" -ge 6 ] ||
+        fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS [MORE...]"
     local binary
     for binary in "${@:1:5}"; do
         [ -x "$binary" ] || fail "$binary is not an executable"

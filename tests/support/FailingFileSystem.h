@@ -67,6 +67,10 @@ public:
         Step(directory);
         return SystemFileSystem().ListDirectory(directory);
     }
+    std::string ResolveLinks(const std::string& path) override {
+        Step(path);
+        return SystemFileSystem().ResolveLinks(path);
+    }
 
 private:
     int calls_ = 0;
