@@ -322,6 +322,28 @@ found_shown_window() { found_window=$(shown_window_named "$1" "$2"); }
 # and sets found_window. A look at the windows can miss one while others are being destroyed.
 await_shown_window() { await "$1" "the window $3 of process $2" found_shown_window "$2" "$3"; }
 
+# The window manager lists the windows it took on; a tray icon, embedded in the tray, is none.
+managed_by_window_manager() {
+    timeout 5 xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qw "$(printf '0x%x' "$1")"
+}
+
+# shellcheck disable=SC2034 # the sourcing scripts read found_window
+found_main_window() {
+    local window
+    for window in $(shown_windows_of "$1"); do
+        if [ "$(xdotool getwindowname "$window" 2>/dev/null)" = Orvetto ] &&
+            managed_by_window_manager "$window"; then
+            found_window=$window
+            return 0
+        fi
+    done
+    return 1
+}
+
+# await_main_window SECONDS PID: waits for the program's main window, shown, and sets
+# found_window. Its tray icon bears the same name and may come first.
+await_main_window() { await "$1" "the main window of process $2" found_main_window "$2"; }
+
 tooltip_of() {
     local window
     for window in $(shown_windows_of "$1"); do

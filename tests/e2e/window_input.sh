@@ -50,7 +50,7 @@ start_program() {
     new_session "$session"
     start_copy orvetto "$app/orvetto" "$session"
     program_pid=$started_pid
-    await_shown_window 30 "$program_pid" Orvetto
+    await_main_window 30 "$program_pid"
     main_window=$found_window
     await 10 "the main window to be painted" main_window_painted
 }
