@@ -213,7 +213,7 @@ public:
             }
             target.resize(static_cast<std::size_t>(length));
             if (target.empty() || target.front() != '/') {
-                target = resolved.substr(0, resolved.find_last_of('/') + 1) + target;
+                target.insert(0, resolved, 0, resolved.find_last_of('/') + 1);
             }
             resolved = std::move(target);
         }
