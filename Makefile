@@ -29,9 +29,11 @@ bench: build
 	build/bench/orvetto_bench
 
 # The start into the tray, the memory and the wakeups there, against a minimal Qt tray program,
-# on a virtual desktop; BENCH_RUNS (default 5) starts of each.
+# on a virtual desktop; BENCH_RUNS (default 5) starts of each. Then the start to the icon on
+# xfce4-panel, where the icon is a status notifier item on the session bus.
 bench-startup: build-for-tests
 	bench/startup/measure.sh build/orvetto build/bench/startup/tray_baseline $(or $(BENCH_RUNS),5)
+	bench/startup/measure_panel.sh build/orvetto build/bench/startup/tray_baseline $(or $(BENCH_RUNS),5)
 
 # The fuzz targets under libFuzzer, FUZZ_SECONDS (default 60) each; fails on any crash.
 fuzz:

@@ -17,6 +17,9 @@ public:
 // still keeps a second copy off the files.
 std::unique_ptr<InstanceGuard> AcquireInstanceGuard();
 
+// The private folder of the user's session that holds the guard; empty when there is none.
+std::string SessionFolder();
+
 // The lock of the data folder, held for the process's life, so that two copies never work on
 // one folder, whichever sessions they belong to; nothing when another copy holds it.
 std::unique_ptr<InstanceGuard> LockDataFolder(const std::string& folder);

@@ -34,6 +34,10 @@ std::string GuardFolder() {
 
 }  // namespace
 
+std::string SessionFolder() {
+    return GuardFolder();
+}
+
 std::unique_ptr<InstanceGuard> AcquireInstanceGuard() {
     const std::string folder = GuardFolder();
     FileLock lock = folder.empty() ? FileLock{} : LockFileAt(folder + "/MYPROGRAM_CHECKEXIST");

@@ -4,18 +4,23 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
 
+#include "app/TrayHost.h"
+#include "app/TrayMenuRelease.h"
 #include "options/StepFailures.h"
 #include "options/TForm1.h"
 #include "ui/BevelPanel.h"
 #include "ui/DesktopOpener.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SchemePaint.h"
 #include "ui/ScrollCaption.h"
 #include "ui/TForm3.h"
@@ -61,8 +66,16 @@ TForm2::TForm2(FileSystem& fileSystem, std::string dataDirectory,
     InitResources();
     helpFile_ = files_.Directory() + HelpFileName();
     setWindowTitle("Orvetto");
-    setWindowIcon(QIcon(":/orvetto.xpm"));
+    // Every window of the program, the boxes included, and the tray icon.
+    QGuiApplication::setWindowIcon(ProgramIcon());
+    // Qt's own question about an item on the bus opens a connection of its own and waits on the
+    // host, which may be calling the icon at that moment.
+    trayAvailable_ = [this] {
+        return statusNotifier_ ? notifierHost_->Present()
+                               : QSystemTrayIcon::isSystemTrayAvailable();
+    };
     BuildControls();
+    PlaceCentred();
     FormCreate();
 }
 
@@ -94,6 +107,14 @@ void TForm2::showEvent(QShowEvent* event) {
     ChromeWindow::showEvent(event);
     if (!event->spontaneous()) {
         FormShow();
+    }
+}
+
+// Centred on the screen at its first show, placed before the window exists so that the window
+// manager takes the place with the window; afterwards it comes back where the user left it.
+void TForm2::PlaceCentred() {
+    if (QScreen* shownOn = screen()) {
+        move(shownOn->availableGeometry().center() - rect().center());
     }
 }
 
@@ -144,13 +165,19 @@ void TForm2::paintEvent(QPaintEvent* event) {
 // The first paint hides the window into the tray unless it is to stay shown at start. The hide
 // waits for the paint to end.
 void TForm2::FormPaint() {
-    if (!firstPaintDone_ && !options_.Settings().ShowOnStart) {
+    if (!firstPaintDone_ && !options_.Settings().ShowOnStart && trayAvailable_()) {
         QTimer::singleShot(0, this, &QWidget::hide);
     }
     firstPaintDone_ = true;
 }
 
+// With no tray the window manager's close minimises: the window is the program's only door.
 void TForm2::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous() && !trayAvailable_()) {
+        event->ignore();
+        showMinimized();
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -160,8 +187,16 @@ void TForm2::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm2::FormClose() {
-    if (options_.Settings().ConfirmActions && !Boxes().Confirm(this, kQuitQuestion)) {
-        return false;
+    if (quitAsked_) {
+        return false;  // the question is open already
+    }
+    if (options_.Settings().ConfirmActions) {
+        quitAsked_ = true;
+        const bool yes = Boxes().Confirm(this, kQuitQuestion);
+        quitAsked_ = false;
+        if (!yes) {
+            return false;
+        }
     }
     RunHandler(this, [this] { tracker_.SaveCountedTime(); });
     trayIcon_->hide();
@@ -169,23 +204,86 @@ bool TForm2::FormClose() {
 }
 
 void TForm2::ZakrAction() {
-    hide();
+    HideIntoTray();
 }
 
-void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) {
-        N21Click();
-    } else if (reason == QSystemTrayIcon::Context) {
-        const QPoint at = QCursor::pos();
-        activateWindow();
-        if (form1_ != nullptr) {
-            form1_->close();
-        }
-        PopupMenu1->popup(at);
+// With no tray to come back from, the window minimises instead of hiding.
+void TForm2::HideIntoTray() {
+    if (trayAvailable_()) {
+        hide();
+    } else {
+        showMinimized();
     }
 }
 
-void TForm2::N21Click() {
+// The File menu's "Выход" hides the window into the tray; with no tray it is the way out, and
+// asks first like the tray menu's.
+void TForm2::FileMenuExit() {
+    if (trayAvailable_()) {
+        hide();
+    } else {
+        close();
+    }
+}
+
+// A tray that draws the icon itself reports a click as an activation, which does what the
+// double click does where there is one. On an icon of the program's own the right button opens
+// the menu on its release, so that a press dragged off onto an item chooses nothing.
+void TForm2::WMTrayIcon(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+        case QSystemTrayIcon::DoubleClick:
+            N21Click();
+            break;
+        case QSystemTrayIcon::Trigger:
+            if (statusNotifier_) {
+                N21Click();
+            }
+            break;
+        case QSystemTrayIcon::Context:
+            if (statusNotifier_) {
+                // The host asked for the menu; without a pointer position (Wayland) it places
+                // the exported menu itself.
+                if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+                    ShowTrayMenu(QCursor::pos());
+                }
+            } else if (QGuiApplication::mouseButtons() & Qt::RightButton) {
+                rightRelease_->Await(trayIcon_);
+            } else {
+                ShowTrayMenu(QCursor::pos());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm2::ShowTrayMenu(QPoint at) {
+    activateWindow();
+    TrayMenuAboutToShow();
+    PopupMenu1->popup(at);
+}
+
+// The menu opens, drawn by the program or by the tray's host: the settings dialog is cancelled,
+// the About box stays.
+void TForm2::TrayMenuAboutToShow() {
+    if (form1_ != nullptr) {
+        form1_->close();
+    }
+}
+
+// Wayland lets no program restore its own minimised window: the later copy says where it is.
+RunningCopyAnswer TForm2::ShowForLaterCopy() {
+    if (trayAvailable_()) {
+        return RunningCopyAnswer::InTray;
+    }
+    if (isMinimized() && QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return RunningCopyAnswer::Minimised;
+    }
+    BringToFront();
+    return RunningCopyAnswer::Shown;
+}
+
+void TForm2::BringToFront() {
     if (isMinimized()) {
         showNormal();
     } else {
@@ -193,6 +291,10 @@ void TForm2::N21Click() {
     }
     raise();
     activateWindow();
+}
+
+void TForm2::N21Click() {
+    BringToFront();
     for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_, form3_}) {
         if (dialog != nullptr) {
             dialog->close();

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QPoint>
 #include <QSystemTrayIcon>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "app/RunningCopy.h"
 #include "log/DayView.h"
 #include "log/SessionDeletions.h"
 #include "log/SessionFiles.h"
@@ -28,6 +31,8 @@ namespace orvetto {
 
 class ButtonPanel;
 class MenuPanelWidget;
+class StatusNotifierHost;
+class TrayMenuRelease;
 class TForm1;
 class TForm3;
 
@@ -52,6 +57,14 @@ public:
     TOption& Options() { return options_; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
     void WMTrayIcon(QSystemTrayIcon::ActivationReason reason);
+    // Whether a tray holds the icon now; by default the desktop is asked. With no tray the
+    // window cannot hide into one: it stays shown at start and minimises instead of hiding.
+    void SetTrayAvailability(std::function<bool()> available) {
+        trayAvailable_ = std::move(available);
+    }
+    // A later copy's request: with no tray the window comes to the front; with a tray it is
+    // left as it is.
+    RunningCopyAnswer ShowForLaterCopy();
     const MenuBar& Menus() const { return menu_; }
     void OpenHelp();
     // The help file to open; by default the one in the data folder.
@@ -67,6 +80,12 @@ protected:
 private:
     void BuildControls();
     void BuildTray();
+    void ShowTrayMenu(QPoint at);
+    void TrayMenuAboutToShow();
+    void HideIntoTray();
+    void FileMenuExit();
+    void PlaceCentred();
+    void BringToFront();
     void BuildMenus();
     MenuPanelWidget* AddMenuPanel(MenuPanel panel, const char* name, const QString& text,
                                   QWidget* parent, const QRect& geometry);
@@ -105,6 +124,9 @@ private:
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;
     bool firstPaintDone_ = false;
+    bool quitAsked_ = false;
+    bool statusNotifier_ = false;
+    std::function<bool()> trayAvailable_;
     std::u32string scrollText_;
     TForm1* form1_ = nullptr;
     TForm3* form3_ = nullptr;
@@ -125,6 +147,8 @@ private:
     QTimer* MainTimer = nullptr;
     QTimer* Timer1 = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
+    TrayMenuRelease* rightRelease_ = nullptr;
+    StatusNotifierHost* notifierHost_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
 };
 

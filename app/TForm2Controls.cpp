@@ -3,14 +3,18 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
 
 #include "app/TForm2.h"
+#include "app/TrayHost.h"
+#include "app/TrayMenuRelease.h"
 #include "ui/BevelPanel.h"
 #include "ui/FixedHeaderRow.h"
 #include "ui/FormControls.h"
@@ -111,6 +115,7 @@ void TForm2::BuildControls() {
     DateTime->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     DateTime->setDisplayFormat("d MMMM yyyy 'г.'");
     PaintText(DateTime, 0x003A5065);
+    PaintCalendar(DateTime->calendarWidget());
 
     Table = new QTableWidget(client);
     ShapeTable(Table);
@@ -141,6 +146,9 @@ void TForm2::PaintScheme(const TSchemeRec& scheme) {
     PaintBackground(Result, scheme.PanelColor);
     Paint(Table, QPalette::Base, scheme.WindowColor);
     Paint(DateTime, QPalette::Base, scheme.AccentColor);
+    // The field's focus frame and its selected part in the scheme's colours, not the style's.
+    Paint(DateTime, QPalette::Highlight, scheme.TextColor);
+    Paint(DateTime, QPalette::HighlightedText, scheme.CaptionTextColor);
     static_cast<FixedHeaderRow*>(Table->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
 }
 
@@ -153,6 +161,8 @@ void TForm2::ArrangeBottomPanels() {
     Table->setGeometry(0, kTableTop, kClientWidth, resultTop - kTableTop);
 }
 
+// A tray that draws the icon's menu itself gets the menu exported with the icon; on an icon of
+// the program's own the menu is opened by the program, at the pointer.
 void TForm2::BuildTray() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -167,11 +177,21 @@ void TForm2::BuildTray() {
     connect(n21, &QAction::triggered, this, &TForm2::N21Click);
     connect(n31, &QAction::triggered, this, &QWidget::close);
 
-    trayIcon_ = new QSystemTrayIcon(QIcon(":/orvetto.xpm"), this);
+    notifierHost_ = new StatusNotifierHost(this);
+    statusNotifier_ = notifierHost_->Present();
+    trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
     trayIcon_->setObjectName("TrayIcon");
     trayIcon_->setToolTip("Orvetto");
+    if (statusNotifier_) {
+        trayIcon_->setContextMenu(PopupMenu1);
+        connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm2::TrayMenuAboutToShow);
+    }
+    rightRelease_ = new TrayMenuRelease(this, [this](QPoint at) { ShowTrayMenu(at); });
     connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::WMTrayIcon);
-    trayIcon_->show();
+    // On Wayland only a host on the bus can hold the icon; the embedded kind needs X.
+    if (statusNotifier_ || QGuiApplication::platformName() != QLatin1String("wayland")) {
+        trayIcon_->show();
+    }
 }
 
 }  // namespace orvetto

@@ -147,7 +147,7 @@ void TForm2::MenuItemReleased(MenuAction action) {
             Opener().OpenAddress(ORVETTO_UPDATE_URL, ShowState::Maximized);
             break;
         case MenuAction::HideWindow:
-            hide();
+            FileMenuExit();
             break;
         case MenuAction::OpenSettings:
             form1_->ShowModal(this);

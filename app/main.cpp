@@ -5,6 +5,7 @@
 #include "app/EndOfRun.h"
 #include "app/InstanceGuard.h"
 #include "app/ProgramFolders.h"
+#include "app/RunningCopy.h"
 #include "app/TForm2.h"
 #include "log/FileSystem.h"
 #include "options/TForm1.h"
@@ -17,6 +18,8 @@ namespace {
 const char* const kAlreadyRunning =
     "Orvetto уже запущен! Активизируйте его двойным щелчком по его иконке в System Tray (в "
     "правом нижнем углу экрана).";
+const char* const kRunningMinimised =
+    "Orvetto уже запущен! Его окно свёрнуто: разверните его на панели задач.";
 
 // Reports and exports from the command line: they only read the log, take no lock, make no
 // window and need no display. The program's own folder is found through a core application,
@@ -31,6 +34,21 @@ int RunFromCommandLine(int argc, char* argv[]) {
                                     programDataFolder, std::cout, std::cerr});
 }
 
+// A second copy of this session: a running copy with no tray brings its window to the front;
+// one in the tray is pointed at.
+void TellOfRunningCopy() {
+    switch (orvetto::AskRunningCopyForItsWindow(orvetto::RunningCopyAddress())) {
+        case orvetto::RunningCopyAnswer::Shown:
+            break;
+        case orvetto::RunningCopyAnswer::Minimised:
+            orvetto::Boxes().Inform(nullptr, kRunningMinimised);
+            break;
+        default:
+            orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
+            break;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -41,9 +59,12 @@ int main(int argc, char* argv[]) {
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
     const std::string dataFolder = orvetto::DataFolder(programFolder);
     std::unique_ptr<orvetto::InstanceGuard> guard = orvetto::AcquireInstanceGuard();
-    std::unique_ptr<orvetto::InstanceGuard> folderLock =
-        guard ? orvetto::LockDataFolder(dataFolder) : nullptr;
-    if (!guard || !folderLock) {
+    if (!guard) {
+        TellOfRunningCopy();
+        return 0;
+    }
+    std::unique_ptr<orvetto::InstanceGuard> folderLock = orvetto::LockDataFolder(dataFolder);
+    if (!folderLock) {
         orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
         return 0;
     }
@@ -56,6 +77,8 @@ int main(int argc, char* argv[]) {
     orvetto::TForm1 form1(form2);
     orvetto::TForm3 form3;
     form2.SetDialogs(&form1, &form3);
+    orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
+                                        [&form2] { return form2.ShowForLaterCopy(); });
     orvetto::EndOfRun endOfRun(application, [&form2] { form2.Tracker().SaveCountedTime(); });
     form2.show();
     return QApplication::exec();

@@ -8,8 +8,10 @@
 # As root it installs what is missing; otherwise it prints the exact command to run.
 set -eu
 
-build_packages="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
+build_packages="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
 test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick iproute2 util-linux fonts-dejavu-core strace lintian appstream desktop-file-utils man-db dbus lxqt-panel libglib2.0-bin faketime"
+# The panels people use, each with its own session bus, and a Wayland compositor.
+test_packages="$test_packages xfce4-panel xfconf dbus-daemon dbus-x11 weston qt6-wayland"
 sanitize_packages="libasan8 libubsan1"
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
 fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"

@@ -72,6 +72,7 @@ ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& ca
 }
 
 void ChromeWindow::PaintChrome(const TSchemeRec& scheme) {
+    setPalette(SchemePalette(scheme));
     PaintBackground(this, scheme.WindowColor);
     PaintText(this, scheme.TextColor);
     PaintBackground(capt_, scheme.TextColor);
@@ -92,7 +93,12 @@ void ChromeWindow::ShowModal(QWidget* owner) {
         move(owner->frameGeometry().center() - rect().center());
     }
     placed_ = true;
-    setWindowModality(Qt::ApplicationModal);
+    // Modal to its owner only: the tray icon, and the owner's timers, stay live.
+    if (owner != nullptr) {
+        winId();
+        windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &ChromeWindow::hidden, &loop, &QEventLoop::quit);
     show();

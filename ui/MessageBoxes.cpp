@@ -8,6 +8,10 @@ namespace {
 int Run(QMessageBox::Icon icon, const QString& caption, const QString& text,
         QMessageBox::StandardButtons buttons, QWidget* parent) {
     QMessageBox box(icon, caption, text, buttons, parent);
+    // Modal to its window only, so that the tray icon keeps answering while the box is open.
+    if (parent != nullptr) {
+        box.setWindowModality(Qt::WindowModal);
+    }
     return box.exec();
 }
 

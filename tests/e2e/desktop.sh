@@ -152,7 +152,20 @@ desktop_cleanup() {
     done
     [ "$status" -eq 0 ] || show_logs >&2
     rm -rf "$scratch"
+    [ -z "${ORVETTO_E2E_BUS_HOME:-}" ] || rm -rf "$ORVETTO_E2E_BUS_HOME"
     exit "$status"
+}
+
+# private_bus ARGS...: runs the sourcing script again with ARGS on a session bus of its own, unless
+# this is that run. The bus starts the services it activates (the panels' settings) with the
+# run's home folder, which desktop_begin keeps.
+private_bus() {
+    [ -n "${ORVETTO_E2E_BUS_HOME:-}" ] && return
+    command -v dbus-run-session >/dev/null || unmet "needs dbus-run-session (scripts/install-deps.sh test)"
+    local home
+    home=$(mktemp -d /tmp/orvetto-bus.XXXXXX)
+    ORVETTO_E2E_BUS_HOME=$home HOME=$home XDG_CONFIG_HOME=$home/.config \
+        exec dbus-run-session -- bash "$0" "$@"
 }
 
 # desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end; NAME also
@@ -164,11 +177,20 @@ desktop_begin() {
     trap 'fail "interrupted${awaiting:+ while waiting for $awaiting}"' TERM INT HUP
     # Nothing of the session the script runs in may reach the programs it starts: no session bus,
     # whose tray would take the icon, no settings or themes of the user's.
+    # A run on a bus of its own (private_bus) keeps that bus and its home folder.
+    local bus=${DBUS_SESSION_BUS_ADDRESS:-}
     unset DISPLAY XAUTHORITY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER \
         QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
-        XDG_RUNTIME_DIR
-    export HOME=$scratch/home QT_QPA_PLATFORM=xcb
-    mkdir "$HOME"
+        XDG_RUNTIME_DIR XDG_CURRENT_DESKTOP
+    export QT_QPA_PLATFORM=xcb
+    if [ -n "${ORVETTO_E2E_BUS_HOME:-}" ]; then
+        export HOME=$ORVETTO_E2E_BUS_HOME DBUS_SESSION_BUS_ADDRESS=$bus
+        # The accessibility bus is no part of what is tested.
+        export NO_AT_BRIDGE=1 GTK_A11Y=none
+    else
+        export HOME=$scratch/home
+        mkdir "$HOME"
+    fi
 }
 
 # ---- the display ----
@@ -214,6 +236,69 @@ start_desktop() {
     start_display
     start_window_manager
     start_tray_host
+}
+
+# ---- panels whose notification area hosts status notifier items on the session bus ----
+
+# The panels lie along the bottom edge of the 800 x 600 screen.
+readonly panel_strip_top=556
+panel_pid=""
+
+panel_shown() {
+    local window
+    for window in $(xdotool search --all --pid "$panel_pid" --onlyvisible 2>/dev/null); do
+        local y
+        read -r _ y _ < <(window_box "$window")
+        [ "$y" -ge "$panel_strip_top" ] && return 0
+    done
+    return 1
+}
+
+watcher_property() {
+    timeout 5 gdbus call --session --dest org.kde.StatusNotifierWatcher \
+        --object-path /StatusNotifierWatcher --method org.freedesktop.DBus.Properties.Get \
+        org.kde.StatusNotifierWatcher "$1" 2>/dev/null
+}
+
+host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
+
+# item_of_process PID: the bus name and object path of that process's status notifier item.
+item_of_process() {
+    local entry name
+    for entry in $(watcher_property RegisteredStatusNotifierItems | grep -o "'[^']*'" | tr -d "'"); do
+        name=${entry%%/*}
+        if [ "$(timeout 5 gdbus call --session --dest org.freedesktop.DBus \
+            --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null |
+            grep -o '[0-9]*' | tail -n1)" = "$1" ]; then
+            echo "$name /${entry#*/}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+has_item() { item_of_process "$1" >/dev/null; }
+
+# start_notification_panel xfce4-panel|lxqt-panel: the panel, set up from tests/e2e/panels with
+# only its notification area, along the bottom edge; needs the bus of private_bus.
+start_notification_panel() {
+    local files
+    files=$(dirname "${BASH_SOURCE[0]}")/panels
+    case $1 in
+        xfce4-panel)
+            mkdir -p "$HOME/.config/xfce4/xfconf/xfce-perchannel-xml"
+            cp "$files/xfce4-panel.xml" "$HOME/.config/xfce4/xfconf/xfce-perchannel-xml/"
+            ;;
+        lxqt-panel)
+            mkdir -p "$HOME/.config/lxqt"
+            cp "$files/lxqt-panel.conf" "$HOME/.config/lxqt/panel.conf"
+            ;;
+    esac
+    start "$1" "$1"
+    panel_pid=$started_pid
+    await 30 "the panel along the bottom edge" panel_shown
+    await 20 "the panel's notification area on the bus" host_registered
 }
 
 # ---- the program ----
@@ -322,28 +407,6 @@ found_shown_window() { found_window=$(shown_window_named "$1" "$2"); }
 # and sets found_window. A look at the windows can miss one while others are being destroyed.
 await_shown_window() { await "$1" "the window $3 of process $2" found_shown_window "$2" "$3"; }
 
-# The window manager lists the windows it took on; a tray icon, embedded in the tray, is none.
-managed_by_window_manager() {
-    timeout 5 xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -qw "$(printf '0x%x' "$1")"
-}
-
-# shellcheck disable=SC2034 # the sourcing scripts read found_window
-found_main_window() {
-    local window
-    for window in $(shown_windows_of "$1"); do
-        if [ "$(xdotool getwindowname "$window" 2>/dev/null)" = Orvetto ] &&
-            managed_by_window_manager "$window"; then
-            found_window=$window
-            return 0
-        fi
-    done
-    return 1
-}
-
-# await_main_window SECONDS PID: waits for the program's main window, shown, and sets
-# found_window. Its tray icon bears the same name and may come first.
-await_main_window() { await "$1" "the main window of process $2" found_main_window "$2"; }
-
 tooltip_of() {
     local window
     for window in $(shown_windows_of "$1"); do
@@ -388,6 +451,20 @@ keep_settled_picture() {
 
 # pixel_of FILE X Y: the colour of a pixel of a picture, as RRGGBB.
 pixel_of() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
+
+# main_window_of PID: the program's main window, shown or not, by its name and its size (the
+# window of an embedded tray icon bears the program's name too).
+main_window_of() {
+    local window size
+    for window in $(xdotool search --all --pid "$1" --name '^Orvetto$' 2>/dev/null); do
+        read -r _ _ size < <(window_box "$window")
+        if [ "$size" = "269 374" ]; then
+            echo "$window"
+            return 0
+        fi
+    done
+    return 1
+}
 
 # ---- pointer and keyboard ----
 

@@ -50,12 +50,13 @@ start_program() {
     new_session "$session"
     start_copy orvetto "$app/orvetto" "$session"
     program_pid=$started_pid
-    await_main_window 30 "$program_pid"
-    main_window=$found_window
+    await 30 "the main window" main_window_shown
     await 10 "the main window to be painted" main_window_painted
 }
 
 # shot NAME: a picture of the main window as it is now, in picture.
+main_window_shown() { main_window=$(main_window_of "$program_pid") && window_shown "$main_window"; }
+
 shot() {
     picture="$artifacts/window-input-$1.png"
     keep_picture "$main_window" "$picture"

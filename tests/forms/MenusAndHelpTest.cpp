@@ -31,6 +31,7 @@ protected:
         test::StoreOptions(dir, [](TOptionRec& o) { o.ShowOnStart = true; });
         form2 = std::make_unique<TForm2>(SystemFileSystem(), folder,
                                          std::make_unique<test::FakeProbe>(), clock);
+        form2->SetTrayAvailability([] { return true; });
         form1 = std::make_unique<TForm1>(*form2);
         form2->SetDialogs(form1.get(), &form3);
         form2->show();

@@ -35,6 +35,7 @@ protected:
         dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
         form2 = std::make_unique<TForm2>(SystemFileSystem(), dir.Dir(),
                                          std::make_unique<test::FakeProbe>(), clock);
+        form2->SetTrayAvailability([] { return true; });
         form1 = std::make_unique<TForm1>(*form2);
         form2->SetDialogs(form1.get(), &form3);
         form2->show();

@@ -37,6 +37,7 @@ struct MainWindowRig {
         auto probe = std::make_unique<test::FakeProbe>();
         probe_ = probe.get();
         form = std::make_unique<TForm2>(SystemFileSystem(), dir.Dir(), std::move(probe), clock);
+        form->SetTrayAvailability([this] { return trayAvailable; });
         form1 = std::make_unique<TForm1>(*form);
         form->SetDialogs(form1.get(), &form3);
     }
@@ -53,6 +54,7 @@ struct MainWindowRig {
         return form->findChild<T*>(name);
     }
 
+    bool trayAvailable = true;
     test::TempDir dir;
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
     test::FakeProbe* probe_ = nullptr;
@@ -173,6 +175,56 @@ TEST_F(TForm2Test, TrayContextClosesTheSettingsAndOpensThePopup) {
     }
     EXPECT_EQ(texts, (QStringList{"Открыть Orvetto", "Справка", "Выход"}));
     popup->hide();
+}
+
+// With no tray the window is the only way in: it stays shown at start, the close panel
+// minimises it, the File menu's "Выход" ends the program after the question, and a later copy's
+// request brings it to the front. Once a tray is there, the usual behaviour returns.
+TEST_F(TForm2Test, WithoutATrayTheWindowStaysReachable) {
+    trayAvailable = false;
+    ShowAndPaint();
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->isMinimized());
+    EXPECT_TRUE(boxes.confirms.empty());
+
+    EXPECT_EQ(form->ShowForLaterCopy(), RunningCopyAnswer::Shown);
+    EXPECT_FALSE(form->isMinimized());
+    EXPECT_TRUE(form->isVisible());
+
+    trayAvailable = true;
+    EXPECT_EQ(form->ShowForLaterCopy(), RunningCopyAnswer::InTray);
+    QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->ShowForLaterCopy(), RunningCopyAnswer::InTray);
+    EXPECT_FALSE(form->isVisible());  // a copy with a tray is left alone
+}
+
+TEST_F(TForm2Test, QuitQuestionIsAskedOnceAtATime) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    ShowAndPaint();
+    QAction* exit = Find<QMenu>("PopupMenu1")->findChild<QAction*>("N31");
+    boxes.answers = {false};
+    boxes.whileOpen = [&] {
+        boxes.whileOpen = nullptr;
+        exit->trigger();  // the tray menu stays live while the question is open
+    };
+    exit->trigger();
+    EXPECT_EQ(boxes.confirms.size(), 1U);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(TForm2Test, WindowIsCentredFirstAndComesBackWhereItWasLeft) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    ShowAndPaint();
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 2);
+    form->move(40, 30);
+    form->hide();
+    form->WMTrayIcon(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(form->pos(), QPoint(40, 30));
 }
 
 TEST_F(TForm2Test, MovingCaptionStartsAgainOnEveryShowAndStopsWhenOff) {
