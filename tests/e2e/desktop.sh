@@ -198,17 +198,33 @@ desktop_begin() {
 # Should the script be killed outright, with no trap to run, its display ends with it, and with
 # the display every program on it. The display never resets: a reset when its last client goes,
 # as the first look at it does, would drop a program connecting at that moment.
+#
+# An X server compiles its keymap at its start into the machine's one folder of keymaps, in a
+# file named after its display's number. Servers in other network namespaces may take the same
+# number, so the servers of the tests start one at a time, holding a lock on that folder.
 start_display() {
+    local keymaps
+    exec {keymaps}<"$xkb_keymaps"
+    flock "$keymaps"
     start xvfb setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -nolisten tcp -noreset \
-        -screen 0 800x600x24 3>"$scratch/display"
+        -screen 0 800x600x24 3>"$scratch/display" {keymaps}<&-
     await 20 "Xvfb to open a display" test -s "$scratch/display"
     DISPLAY=":$(head -n1 "$scratch/display")"
     export DISPLAY
     echo "display $DISPLAY"
     await 20 "Xvfb to answer on $DISPLAY" display_answers
+    flock -u "$keymaps"
+    exec {keymaps}<&-
 }
 
 display_answers() { timeout 5 xprop -root _XKB_RULES_NAMES >/dev/null 2>&1; }
+
+# Where Debian's X servers put the keymaps they compile; any folder does for the lock elsewhere.
+if [ -d /var/lib/xkb ]; then
+    readonly xkb_keymaps=/var/lib/xkb
+else
+    readonly xkb_keymaps=/tmp
+fi
 
 # Openbox names itself on the root window before it takes on windows; a window mapped then may
 # never be managed. The list of its windows, empty at first, is the last thing it publishes.
