@@ -1,11 +1,29 @@
 # The two entry points on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: run test bench bench-startup fuzz sanitize windows-test package package-test build build-for-tests configure clean
+.PHONY: run test quick lint tidy bench bench-startup fuzz sanitize windows-test package package-test build build-for-tests configure clean
 
 run: build
 	@scripts/run.sh
 
+# Every test, side by side, as many at once as there are processors: a test that compares the
+# seconds counted with the clock takes the share of two (tests/e2e/CMakeLists.txt), so that
+# a small machine runs it with little beside it. TEST_JOBS sets the number.
+TEST_JOBS ?= $(shell nproc)
 test: build-for-tests
-	ctest --preset default
+	ctest --preset default --parallel $(TEST_JOBS)
+
+# The tests of the domain and the windows only (labels unit and gui), in a few seconds.
+quick: build-for-tests
+	ctest --preset quick
+
+# The format of the C++ sources, shellcheck on every shell script, a label on every test.
+lint: build-for-tests
+	@scripts/install-deps.sh lint
+	scripts/lint.sh
+
+# clang-tidy with the checks of .clang-tidy over the program's sources (a few minutes).
+tidy: build-for-tests
+	@scripts/install-deps.sh lint
+	run-clang-tidy -quiet -p build -j $(TEST_JOBS) '^$(CURDIR)/(app|log|options|tracking|ui)/'
 
 bench: build
 	build/bench/orvetto_bench

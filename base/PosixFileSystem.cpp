@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "base/FileSystem.h"
 #include "base/IoError.h"
@@ -52,6 +53,10 @@ public:
             if (n < 0) {
                 Fail(path_);
             }
+            if (n == 0) {  // a disk that takes no more bytes would be asked again forever
+                errno = ENOSPC;
+                Fail(path_);
+            }
             done += static_cast<std::size_t>(n);
         }
     }
@@ -80,6 +85,12 @@ private:
     int fd_;
     std::string path_;
 };
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+// A folder open for listing, closed however the listing ends.
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
 
 int OpenFlags(OpenMode mode) {
     switch (mode) {
@@ -169,17 +180,21 @@ public:
     }
 
     std::vector<std::string> ListDirectory(const std::string& directory) override {
-        DIR* folder = ::opendir(directory.c_str());
-        if (folder == nullptr) {
+        const OpenFolder folder(::opendir(directory.c_str()));
+        if (!folder) {
             Fail(directory);
         }
         std::vector<std::string> names;
-        while (const dirent* entry = ::readdir(folder)) {
-            if (IsRegularFile(folder, *entry)) {
+        errno = 0;
+        while (const dirent* entry = ::readdir(folder.get())) {
+            if (IsRegularFile(folder.get(), *entry)) {
                 names.emplace_back(entry->d_name);
             }
+            errno = 0;
         }
-        ::closedir(folder);
+        if (errno != 0) {  // a listing cut short is a failure, not a folder with fewer files
+            Fail(directory);
+        }
         return names;
     }
 
@@ -198,7 +213,7 @@ public:
             }
             target.resize(static_cast<std::size_t>(length));
             if (target.empty() || target.front() != '/') {
-                target = resolved.substr(0, resolved.find_last_of('/') + 1) + target;
+                target.insert(0, resolved, 0, resolved.find_last_of('/') + 1);
             }
             resolved = std::move(target);
         }

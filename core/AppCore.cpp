@@ -35,8 +35,8 @@ void AppCore::ApplyOptions(const FinishLine& finishLine) {
     for (SettingsWindow* window : settingsWindows_) {
         window->ShowSchemes(options_.Schemes);
     }
-    tracker_.SetSaveInterval(options_.SaveInterval);
-    failures.Run([this] { autostart_->Apply(options_.RunAtStartup, programPath_); });
+    tracker_.SetSaveInterval(options_.Settings().SaveInterval);
+    failures.Run([this] { autostart_->Apply(options_.Settings().RunAtStartup, programPath_); });
     for (SettingsWindow* window : settingsWindows_) {
         window->ShowSettings(options_);
     }
@@ -54,11 +54,11 @@ void AppCore::PickDay(TDateTime day) {
 }
 
 void AppCore::DeleteRow(int selectedRow, const DeletionDialogs& dialogs) {
-    deletions_.DeleteSelectedRow(selectedRow, options_.ConfirmActions, dialogs);
+    deletions_.DeleteSelectedRow(selectedRow, options_.Settings().ConfirmActions, dialogs);
 }
 
 void AppCore::DeletePeriod(Period period, const DeletionDialogs& dialogs) {
-    deletions_.DeletePeriod(period, options_.ConfirmActions, dialogs);
+    deletions_.DeletePeriod(period, options_.Settings().ConfirmActions, dialogs);
 }
 
 }  // namespace orvetto

@@ -76,7 +76,7 @@ private:
 
 }  // namespace
 
-LogPreview::LogPreview(FileSystem& fileSystem, std::string directory)
+LogPreview::LogPreview(FileSystem& fileSystem, const std::string& directory)
     : fileSystem_(fileSystem),
       logPath_(directory + "Data.data"),
       checkpointPath_(directory + "Process") {

@@ -18,7 +18,7 @@ namespace orvetto {
 // that a running copy of the program is using.
 class LogPreview final : public FileSystem {
 public:
-    LogPreview(FileSystem& fileSystem, std::string directory);
+    LogPreview(FileSystem& fileSystem, const std::string& directory);
 
     // The waiting checkpoint shown at the end of the log. None when `Process` is missing, short
     // or unreadable, or when the log already ends with it (a move cut short), exactly the cases

@@ -23,15 +23,15 @@ constexpr double kLongestDuration = 1e6;
 
 constexpr std::array<char, 200> kTwoDigits = [] {
     std::array<char, 200> digits{};
-    for (int i = 0; i < 100; ++i) {
-        digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        digits[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    for (std::size_t i = 0; i < 100; ++i) {
+        digits[2 * i] = static_cast<char>('0' + i / 10);
+        digits[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
     return digits;
 }();
 
 char* TwoDigits(char* at, unsigned value) {
-    std::memcpy(at, &kTwoDigits[2 * (value % 100)], 2);
+    std::memcpy(at, &kTwoDigits[2 * std::size_t{value % 100}], 2);
     return at + 2;
 }
 

@@ -26,7 +26,7 @@ TOption::TOption(FileSystem& fileSystem, std::string directory)
     : fileSystem_(fileSystem), directory_(std::move(directory)) {}
 
 void TOption::WriteOptionFile() {
-    OptionRecBytes bytes = EncodeOptionRec(*this);
+    OptionRecBytes bytes = EncodeOptionRec(settings_);
     ReplaceFile(fileSystem_, OptionPath(), bytes.data(), bytes.size(), Durability::Flushed);
 }
 
@@ -52,12 +52,12 @@ void TOption::ReadOptionFile() {
         WriteOptionFile();
         stored = ReadRecord<kOptionRecSize>(fileSystem_, OptionPath());
     }
-    static_cast<TOptionRec&>(*this) = DecodeOptionRec(stored.data());
+    settings_ = DecodeOptionRec(stored.data());
 }
 
 void TOption::ReadScheme(const TSchemeRec& presentColours) {
     try {
-        Schemes = ListSchemes(fileSystem_, directory_, *this, presentColours);
+        Schemes = ListSchemes(fileSystem_, directory_, settings_, presentColours);
         SchemeRecBytes colours =
             ReadRecord<kSchemeRecSize>(fileSystem_, directory_ + SchemeName() + kSchemeExtension);
         SchemeColors = DecodeSchemeRec(colours.data());
@@ -78,13 +78,13 @@ void TOption::KeepSchemeInForceListed() {
 }
 
 void TOption::SaveOptions(const DialogValues& values) {
-    SetSchemeName(values.schemeName);
-    ShowStatusBar = values.showStatusBar;
-    MovingCaption = values.movingCaption;
-    ConfirmActions = values.confirmActions;
-    RunAtStartup = values.runAtStartup;
-    ShowOnStart = values.showOnStart;
-    SaveInterval = SaveIntervalFromText(values.saveIntervalText);
+    settings_.SetSchemeName(values.schemeName);
+    settings_.ShowStatusBar = values.showStatusBar;
+    settings_.MovingCaption = values.movingCaption;
+    settings_.ConfirmActions = values.confirmActions;
+    settings_.RunAtStartup = values.runAtStartup;
+    settings_.ShowOnStart = values.showOnStart;
+    settings_.SaveInterval = SaveIntervalFromText(values.saveIntervalText);
     WriteOptionFile();
 }
 

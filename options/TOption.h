@@ -24,7 +24,7 @@ struct DialogValues {
 
 // The program's one settings object: the stored settings, the current scheme's colours and the
 // schemes the dialog offers. Failures raise IoError with the run time's text.
-class TOption : public TOptionRec {
+class TOption {
 public:
     TOption(FileSystem& fileSystem, std::string directory);
 
@@ -36,6 +36,11 @@ public:
     void LoadOptions(const TSchemeRec& presentColours);
     // Takes the dialog's values and stores them in `Option.opt` in one step.
     void SaveOptions(const DialogValues& values);
+
+    // The settings in force: as last read from `Option.opt` or stored there. Only LoadOptions and
+    // SaveOptions change them.
+    const TOptionRec& Settings() const { return settings_; }
+    std::string SchemeName() const { return settings_.SchemeName(); }
 
     TSchemeRec SchemeColors;
     SchemeListing Schemes;
@@ -49,6 +54,7 @@ private:
 
     FileSystem& fileSystem_;
     std::string directory_;
+    TOptionRec settings_;
 };
 
 }  // namespace orvetto

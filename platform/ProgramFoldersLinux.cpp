@@ -21,13 +21,13 @@ std::string DataFolderPath(const std::string& executableFolder) {
 }
 
 std::string DataFolder(const std::string& executableFolder) {
-    const std::string folder = DataFolderPath(executableFolder);
+    std::string folder = DataFolderPath(executableFolder);
     QDir().mkpath(QString::fromStdString(folder));
     return folder;
 }
 
 std::string HelpFile(const std::string& executableFolder) {
-    const std::string beside = executableFolder + HelpFileName();
+    std::string beside = executableFolder + HelpFileName();
     if (std::filesystem::exists(beside)) {
         return beside;
     }

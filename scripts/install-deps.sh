@@ -3,6 +3,7 @@
 #   test      running every test
 #   sanitize  the sanitizer runtimes of gcc (preset "asan")
 #   fuzz      clang with libFuzzer and its sanitizer runtimes (preset "fuzz")
+#   lint      clang-format, clang-tidy and shellcheck (make lint, make tidy)
 #   windows   the mingw-w64 cross compiler, wine, GoogleTest's sources and chmcmd (preset "windows")
 # As root it installs what is missing; otherwise it prints the exact command to run.
 set -eu
@@ -14,6 +15,7 @@ test_packages="$test_packages xfce4-panel xfconf dbus-daemon dbus-x11 weston qt6
 sanitize_packages="libasan8 libubsan1"
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
 fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"
+lint_packages="clang-format clang-tidy shellcheck"
 # googletest holds GoogleTest's sources, built for Windows; fp-utils holds chmcmd, the compiler
 # of help.chm; util-linux has flock and unshare for the runs under wine.
 windows_packages="g++-mingw-w64-x86-64-posix wine64 googletest fp-utils util-linux"
@@ -24,9 +26,10 @@ for group in "$@"; do
         test) packages="$packages $test_packages" ;;
         sanitize) packages="$packages $sanitize_packages" ;;
         fuzz) packages="$packages $fuzz_packages" ;;
+        lint) packages="$packages $lint_packages" ;;
         windows) packages="$packages $windows_packages" ;;
         *)
-            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz, windows)" >&2
+            echo "install-deps.sh: unknown group '$group' (test, sanitize, fuzz, lint, windows)" >&2
             exit 2
             ;;
     esac
@@ -47,4 +50,5 @@ fi
 echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
+# shellcheck disable=SC2086 # a word for each package
 apt-get install -y -q --no-install-recommends $missing

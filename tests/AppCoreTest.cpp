@@ -30,7 +30,7 @@ public:
     }
     void ShowSchemes(const SchemeListing&) override { steps_.push_back(name_ + " schemes"); }
     void ShowSettings(const TOption& options) override {
-        steps_.push_back(name_ + " settings " + std::to_string(options.SaveInterval));
+        steps_.push_back(name_ + " settings " + std::to_string(options.Settings().SaveInterval));
     }
 
 private:

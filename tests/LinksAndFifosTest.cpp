@@ -82,6 +82,18 @@ TEST_F(LinksAndFifos, RewriteOfALinkedLogReplacesTheFileTheLinkLeadsTo) {
     ::chmod(disk.Dir().c_str(), 0700);
 }
 
+// A link with a relative target leads from the folder the link is in, not from the program's.
+TEST_F(LinksAndFifos, RelativeLinkInTheChainLeadsFromItsOwnFolder) {
+    test::TempDir disk;
+    disk.Write("log", Bytes({kFirst, kSecond}));
+    std::filesystem::create_symlink("log", disk.File("link"));
+    std::filesystem::create_symlink(disk.File("link"), dir.File("Data.data"));
+    files.RewriteLog([](const TSessionRec& record) { return !(record == kFirst); });
+    EXPECT_TRUE(std::filesystem::is_symlink(disk.File("link")));
+    EXPECT_EQ(Records(disk.Read("log")), std::vector{kSecond});
+    EXPECT_FALSE(dir.Exists("log"));
+}
+
 // A FIFO where a file of the program should be: opened without waiting for a writer and refused
 // with an error that names it, never a hang; the other files stay as they were.
 TEST(Fifos, FifoInPlaceOfAFileIsRefusedAtOnce) {

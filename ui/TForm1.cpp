@@ -327,7 +327,7 @@ void TForm1::ShowSchemes(const SchemeListing& schemes) {
 }
 
 void TForm1::ShowSettings(const TOption& options) {
-    ShowSwitches(options);
+    ShowSwitches(options.Settings());
     PaintScheme(options.SchemeColors);
 }
 

@@ -124,10 +124,10 @@ void TForm2::ApplySettingsOnShow() {
 
 void TForm2::ShowSettings(const TOption& options) {
     PaintScheme(options.SchemeColors);
-    statusBar_->setVisible(options.ShowStatusBar);
+    statusBar_->setVisible(options.Settings().ShowStatusBar);
     ArrangeBottomPanels();
     PaintText(statusBar_, options.SchemeColors.TextColor);
-    if (options.MovingCaption) {
+    if (options.Settings().MovingCaption) {
         scrollText_ = kScrollTextStart;
         captionTicks_->Start();
     } else {
@@ -144,7 +144,7 @@ void TForm2::paintEvent(QPaintEvent* event) {
 // The first paint hides the window into the tray unless it is to stay shown at start. The hide
 // waits for the paint to end.
 void TForm2::HideIntoTrayAtFirstPaint() {
-    if (!firstPaintDone_ && !core_.Options().ShowOnStart && trayAvailable_()) {
+    if (!firstPaintDone_ && !core_.Options().Settings().ShowOnStart && trayAvailable_()) {
         QTimer::singleShot(0, this, &QWidget::hide);
     }
     firstPaintDone_ = true;
@@ -169,7 +169,7 @@ bool TForm2::ConfirmQuit() {
     if (quitAsked_) {
         return false;  // the question is open already
     }
-    if (core_.Options().ConfirmActions) {
+    if (core_.Options().Settings().ConfirmActions) {
         quitAsked_ = true;
         const bool yes = Boxes().Confirm(this, kQuitQuestion);
         quitAsked_ = false;

@@ -72,6 +72,19 @@ await() {
     awaiting=""
 }
 
+seconds_to_midnight() { echo $(($(date -d 'tomorrow 00:00' +%s) - $(date +%s))); }
+
+# wait_clear_of_midnight SECONDS: a test whose session must not be split at midnight waits when
+# midnight is nearer than SECONDS.
+wait_clear_of_midnight() {
+    local left
+    left=$(seconds_to_midnight)
+    if [ "$left" -lt "$1" ]; then
+        echo "waiting ${left}s for midnight to pass"
+        sleep $((left + 2))
+    fi
+}
+
 stop_process() {
     process_running "$1" || return 0
     kill -TERM "$1" 2>/dev/null
@@ -183,18 +196,35 @@ desktop_begin() {
 # ---- the display ----
 
 # Should the script be killed outright, with no trap to run, its display ends with it, and with
-# the display every program on it.
+# the display every program on it. The display never resets: a reset when its last client goes,
+# as the first look at it does, would drop a program connecting at that moment.
+#
+# An X server compiles its keymap at its start into the machine's one folder of keymaps, in a
+# file named after its display's number. Servers in other network namespaces may take the same
+# number, so the servers of the tests start one at a time, holding a lock on that folder.
 start_display() {
-    start xvfb setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 \
-        3>"$scratch/display"
+    local keymaps
+    exec {keymaps}<"$xkb_keymaps"
+    flock "$keymaps"
+    start xvfb setpriv --pdeathsig TERM -- Xvfb -displayfd 3 -nolisten tcp -noreset \
+        -screen 0 800x600x24 3>"$scratch/display" {keymaps}<&-
     await 20 "Xvfb to open a display" test -s "$scratch/display"
     DISPLAY=":$(head -n1 "$scratch/display")"
     export DISPLAY
     echo "display $DISPLAY"
     await 20 "Xvfb to answer on $DISPLAY" display_answers
+    flock -u "$keymaps"
+    exec {keymaps}<&-
 }
 
 display_answers() { timeout 5 xprop -root _XKB_RULES_NAMES >/dev/null 2>&1; }
+
+# Where Debian's X servers put the keymaps they compile; any folder does for the lock elsewhere.
+if [ -d /var/lib/xkb ]; then
+    readonly xkb_keymaps=/var/lib/xkb
+else
+    readonly xkb_keymaps=/tmp
+fi
 
 # Openbox names itself on the root window before it takes on windows; a window mapped then may
 # never be managed. The list of its windows, empty at first, is the last thing it publishes.

@@ -7,7 +7,7 @@
 # must hold every second counted, and the quit question (confirmations are on) must not hold
 # the end up; the next start moves it into the log.
 #
-#   end_while_connected.sh ORVETTO PPPLINK LOGDUMP
+#   end_while_connected.sh ORVETTO PPPLINK LOGDUMP OPTEDIT
 #
 # Runs in a private network namespace, so it needs root; it also needs Xvfb, openbox, xdotool
 # and xprop. Without them it skips (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it.
@@ -20,27 +20,14 @@ readonly run_seconds=4
 # window shows up shortly after the first tick. One late tick costs half a second more.
 readonly tolerance_seconds=1.5
 readonly overall_limit_seconds=150
-# Option.opt: "Кирпич", then ShowStatusBar, MovingCaption, ConfirmActions on, RunAtStartup and
-# ShowOnStart off, a checkpoint every 60 seconds.
-readonly options='\x06\xca\xe8\xf0\xef\xe8\xf7\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x01\x01\x01\0\0\x3c'
+# The settings of a first start, but no autostart entry and a checkpoint every 60 seconds.
+readonly options=(RunAtStartup=0 ShowOnStart=0 SaveInterval=60)
 
 check_preconditions() {
     [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
     require_tools Xvfb openbox xdotool xprop unshare timeout mkfifo setpriv
     [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
     unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
-}
-
-seconds_to_midnight() { echo $(($(date -d 'tomorrow 00:00' +%s) - $(date +%s))); }
-
-# A session that crosses midnight is split in two; start well clear of it.
-avoid_midnight() {
-    local left
-    left=$(seconds_to_midnight)
-    if [ "$left" -lt 90 ]; then
-        echo "waiting ${left}s for midnight to pass"
-        sleep $((left + 2))
-    fi
 }
 
 # ---- inside the private network namespace ----
@@ -164,11 +151,11 @@ check_log() {
 }
 
 run_inside() {
-    orvetto=$1 ppplink=$2 logdump=$3
+    orvetto=$1 ppplink=$2 logdump=$3 optedit=$4
     desktop_begin end-while-connected
     app=$scratch/app
     install_program "$orvetto" "$app"
-    printf %b "$options" >"$app/Option.opt"
+    "$optedit" set "$app/Option.opt" "${options[@]}" || fail "optedit cannot write Option.opt"
     new_session "$scratch/session"
     disconnect_run
     bring_link_up
@@ -184,10 +171,11 @@ if [ "${1:-}" = --inside ]; then
     exit
 fi
 
-[ "$#" -eq 3 ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP"
+[ "$#" -eq 4 ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP OPTEDIT"
 for binary in "$@"; do
     [ -x "$binary" ] || fail "$binary is not an executable"
 done
 check_preconditions
-avoid_midnight
+# A session that crosses midnight is split in two; start well clear of it.
+wait_clear_of_midnight 90
 exec timeout --kill-after=10 "$overall_limit_seconds" unshare --net -- bash "$0" --inside "$@"

@@ -23,18 +23,6 @@ check_preconditions() {
     unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
 }
 
-# A session that crosses midnight is split in two; start well clear of it.
-avoid_midnight() {
-    local now midnight left
-    now=$(date +%s)
-    midnight=$(date -d 'tomorrow 00:00' +%s)
-    left=$((midnight - now))
-    if [ "$left" -lt 60 ]; then
-        echo "waiting ${left}s for midnight to pass"
-        sleep $((left + 2))
-    fi
-}
-
 # ---- inside the private network namespace ----
 
 program_pid=""
@@ -145,5 +133,6 @@ for binary in "$@"; do
     [ -x "$binary" ] || fail "$binary is not an executable"
 done
 check_preconditions
-avoid_midnight
+# A session that crosses midnight is split in two; start well clear of it.
+wait_clear_of_midnight 60
 exec timeout --kill-after=10 "$overall_limit_seconds" unshare --net -- bash "$0" --inside "$@"

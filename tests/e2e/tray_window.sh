@@ -4,7 +4,7 @@
 # the pointer; a second copy is turned away; the window moves by its caption strip and hides by
 # its close panel; the program ends only when the user confirms it.
 #
-#   tray_window.sh ORVETTO TOOLTIP_SAMPLE ARTIFACTS
+#   tray_window.sh ORVETTO TOOLTIP_SAMPLE OPTEDIT ARTIFACTS
 #
 # Needs Xvfb, openbox, trayer, xdotool, the X utilities and ImageMagick; without them it skips
 # (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it. Pictures of the windows go to
@@ -15,10 +15,10 @@ set -u
 
 readonly overall_limit_seconds=150
 readonly main_window_size="269 374"
-# The scheme's name "Кирпич" in its 21-byte field, then the five flags and the save interval.
-readonly brick_name_field="06 ca e8 f0 ef e8 f7 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-readonly default_options="$brick_name_field 01 01 01 01 00 01"
-readonly brick_colours="f1 ef e2 00 65 50 3a 00 e2 cf bc 00 da c1 a9 00 bd a0 82 00"
+readonly default_options=(SchemeName=Кирпич ShowStatusBar=1 MovingCaption=1 ConfirmActions=1
+    RunAtStartup=1 ShowOnStart=0 SaveInterval=1)
+readonly brick_colours=(CaptionTextColor=0x00E2EFF1 TextColor=0x003A5065 WindowColor=0x00BCCFE2
+    PanelColor=0x00A9C1DA AccentColor=0x0082A0BD)
 # The brick scheme paints the caption strip in its text colour.
 readonly caption_colour=65503A
 # The strip is 16 pixels high under the 1-pixel border; the close panel sits at 253..264, 2..13
@@ -85,14 +85,23 @@ first_files_written() {
         [ -s "$session/config/autostart/Orvetto.desktop" ]
 }
 
-bytes_of() { od -An -v -tx1 "$1" | xargs; }
+# check_holds FILE FIELD=VALUE...: the file holds exactly the record with those fields, and the
+# rest of a scheme's name field empty.
+check_holds() {
+    local file=$1 expected
+    shift
+    expected=$scratch/expected.${file##*.}
+    rm -f "$expected"
+    "$optedit" set "$expected" "$@" || fail "optedit cannot write $expected"
+    cmp -s "$expected" "$file" ||
+        fail "$(basename "$file") holds $(od -An -v -tx1 "$file" | xargs):" \
+            "$("$optedit" show "$file" | xargs), not $*"
+}
 
 check_first_files() {
     await 20 "the settings, the scheme and the autostart entry" first_files_written
-    [ "$(bytes_of "$app/Option.opt")" = "$default_options" ] ||
-        fail "Option.opt holds $(bytes_of "$app/Option.opt")"
-    [ "$(bytes_of "$app/Кирпич.color")" = "$brick_colours" ] ||
-        fail "Кирпич.color holds $(bytes_of "$app/Кирпич.color")"
+    check_holds "$app/Option.opt" "${default_options[@]}"
+    check_holds "$app/Кирпич.color" "${brick_colours[@]}"
     local exec_line
     exec_line=$(sed -n 's/^Exec=//p' "$session/config/autostart/Orvetto.desktop")
     [ "$exec_line" = "\"$app/orvetto\"" ] ||
@@ -265,7 +274,7 @@ check_exit_confirmed() {
 }
 
 run_test() {
-    orvetto=$1 tooltip_sample=$2 artifacts=$3
+    orvetto=$1 tooltip_sample=$2 optedit=$3 artifacts=$4
     desktop_begin tray-window
     mkdir -p "$artifacts"
     start_desktop
@@ -282,11 +291,11 @@ run_test() {
     check_exit_confirmed
 }
 
-[ "$#" -eq 3 ] || fail "usage: $0 ORVETTO TOOLTIP_SAMPLE ARTIFACTS"
-for binary in "$1" "$2"; do
+[ "$#" -eq 4 ] || fail "usage: $0 ORVETTO TOOLTIP_SAMPLE OPTEDIT ARTIFACTS"
+for binary in "$1" "$2" "$3"; do
     [ -x "$binary" ] || fail "$binary is not an executable"
 done
 require_desktop_tools
-require_tools od
+require_tools od cmp
 bound_time "$overall_limit_seconds" "$@"
 run_test "$@"

@@ -5,7 +5,7 @@
 # window by its caption strip leaves an open menu open and moves it with the window, while turning
 # to another program still closes it.
 #
-#   window_input.sh ORVETTO LOGSEED ARTIFACTS
+#   window_input.sh ORVETTO LOGSEED OPTEDIT ARTIFACTS
 #
 # Needs Xvfb, openbox, trayer, xdotool, xlogo, the X utilities and ImageMagick; without them it
 # skips (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it. Pictures go to ARTIFACTS.
@@ -16,8 +16,6 @@ set -u
 readonly overall_limit_seconds=120
 readonly sessions=3
 readonly record_size=32
-# The default settings, but the window stays shown at start.
-readonly options="06 ca e8 f0 ef e8 f7 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 01 01 01 01 01"
 readonly caption_colour=65503A
 # Places in the window, the 1-pixel border included: the title "Правка"; the drop-down's and the
 # submenu's top left corners, which their raised bevels paint white; the rows of the table below
@@ -47,10 +45,8 @@ start_program() {
     install_program "$orvetto" "$app"
     "$logseed" "$app/Data.data" "$(date +%d.%m.%Y)" "$sessions" ||
         fail "logseed cannot write today's sessions"
-    local byte
-    for byte in $options; do
-        printf %b "\\x$byte"
-    done >"$app/Option.opt"
+    # The settings of a first start, but the window stays shown at start.
+    "$optedit" set "$app/Option.opt" ShowOnStart=1 || fail "optedit cannot write Option.opt"
     new_session "$session"
     start_copy orvetto "$app/orvetto" "$session"
     program_pid=$started_pid
@@ -218,7 +214,7 @@ check_caption_drag_keeps_the_menu() {
 }
 
 run_test() {
-    orvetto=$1 logseed=$2 artifacts=$3
+    orvetto=$1 logseed=$2 optedit=$3 artifacts=$4
     desktop_begin window-input
     mkdir -p "$artifacts"
     start_desktop
@@ -228,8 +224,8 @@ run_test() {
     check_caption_drag_keeps_the_menu
 }
 
-[ "$#" -eq 3 ] || fail "usage: $0 ORVETTO LOGSEED ARTIFACTS"
-for binary in "$1" "$2"; do
+[ "$#" -eq 4 ] || fail "usage: $0 ORVETTO LOGSEED OPTEDIT ARTIFACTS"
+for binary in "$1" "$2" "$3"; do
     [ -x "$binary" ] || fail "$binary is not an executable"
 done
 require_desktop_tools

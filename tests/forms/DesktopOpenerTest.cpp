@@ -26,6 +26,8 @@ public:
         value.isNull() ? qunsetenv(name) : qputenv(name, value);
     }
     ~ScopedEnvironment() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
     const char* name_;

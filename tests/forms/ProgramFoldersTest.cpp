@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <cstdlib>
 
+#include "base/Config.h"
 #include "platform/ProgramFolders.h"
 #include "support/TempDir.h"
 
@@ -23,13 +24,13 @@ TEST_F(ProgramFoldersTest, WritableFolderKeepsTheFilesBesideTheProgram) {
 }
 
 TEST_F(ProgramFoldersTest, InstalledProgramKeepsThemInTheUsersDataFolder) {
-    EXPECT_EQ(DataFolder("/usr/bin/"), home.File("data") + "/Orvetto/");
+    EXPECT_EQ(DataFolder(ORVETTO_INSTALLED_BIN_DIR "/"), home.File("data") + "/Orvetto/");
     EXPECT_TRUE(home.Exists("data/Orvetto"));
     EXPECT_EQ(DataFolder(program.File("missing") + "/"), home.File("data") + "/Orvetto/");
 }
 
 TEST_F(ProgramFoldersTest, HelpBesideTheProgramComesFirst) {
-    EXPECT_EQ(HelpFile(program.Dir()), "/usr/share/orvetto/help.html");
+    EXPECT_EQ(HelpFile(program.Dir()), ORVETTO_INSTALLED_DATA_DIR "/help.html");
     program.Write("help.html", {'<'});
     EXPECT_EQ(HelpFile(program.Dir()), program.Dir() + "help.html");
 }

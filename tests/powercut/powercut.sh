@@ -9,7 +9,7 @@
 # reached the log go missing, a session appear twice, a deletion come back, the log become
 # unreadable, or the running session lose more than the save interval and a second.
 #
-#   powercut.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS POWERCUT
+#   powercut.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS POWERCUT OPTEDIT
 #
 # The table of the models is printed and kept as ARTIFACTS/powercut-table.md.
 set -u
@@ -21,9 +21,6 @@ readonly overall_limit_seconds=360
 readonly save_interval=2
 readonly seeded_sessions=4
 readonly starts_at_once=8
-# Option.opt: the scheme's name in 21 bytes, then the flags ShowStatusBar, MovingCaption,
-# ConfirmActions, RunAtStartup, ShowOnStart and the save interval.
-readonly confirm_actions_offset=23 show_on_start_offset=25 save_interval_offset=26
 # The first row of sessions in the main window, below the header row.
 readonly first_row_x=76 first_row_y=88
 # The session across midnight: the program's clock starts this long before midnight.
@@ -31,16 +28,12 @@ readonly before_midnight_seconds=35 across_midnight_seconds=40
 test_tools=(strace sort)
 
 powercut=""
+optedit=""
 app=""
 run=0
 traces=()
 main_window=""
 
-set_option_byte() {
-    printf %b "\\0$(printf %o "$2")" |
-        dd of="$app/Option.opt" bs=1 seek="$1" conv=notrunc status=none ||
-        fail "cannot change Option.opt"
-}
 
 # The log starts with sessions of today; the settings ask nothing, show the window at every
 # start and checkpoint every save_interval seconds. Everything is on the disk before the first
@@ -53,9 +46,8 @@ prepare_folder() {
     await_program_up
     await 10 "the first start to write its settings" test -s "$app/Option.opt"
     end_program
-    set_option_byte "$confirm_actions_offset" 0
-    set_option_byte "$show_on_start_offset" 1
-    set_option_byte "$save_interval_offset" "$save_interval"
+    "$optedit" set "$app/Option.opt" ConfirmActions=0 ShowOnStart=1 \
+        SaveInterval="$save_interval" || fail "optedit cannot change Option.opt"
     rm -f "$app/Data.lock"
     sync
     mkdir "$scratch/base"
@@ -233,8 +225,10 @@ replay_states() {
 }
 
 run_test() {
-    powercut=${extra_args[0]:-}
-    [ -x "$powercut" ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS POWERCUT"
+    powercut=${extra_args[0]:-} optedit=${extra_args[1]:-}
+    if [ ! -x "$powercut" ] || [ ! -x "$optedit" ]; then
+        fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS POWERCUT OPTEDIT"
+    fi
     app=$scratch/app
     find_faketime
     wait_clear_of_midnight 150

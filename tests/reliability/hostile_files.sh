@@ -9,23 +9,18 @@
 # the error box and left alone, and one in place of the only scheme is passed over for the
 # default scheme.
 #
-#   hostile_files.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS
+#   hostile_files.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS OPTEDIT
 set -u
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 . "$(dirname "$0")/lib.sh"
 
 readonly overall_limit_seconds=200
 readonly seeded_sessions=3
-readonly confirm_actions_offset=23 show_on_start_offset=25
 readonly first_row_x=76 first_row_y=88
 readonly victim_text="a file of the user's own"
 
 main_window=""
-
-set_option_flag() {
-    printf %b "\\0$3" | dd of="$1/Option.opt" bs=1 seek="$2" conv=notrunc status=none ||
-        fail "cannot change Option.opt"
-}
+optedit=""
 
 # prepare FOLDER: the program with a log of today and settings that ask nothing and show the
 # window at the start.
@@ -37,8 +32,8 @@ prepare() {
     await_program_up
     await 10 "the first start to write its settings" test -s "$1/Option.opt"
     end_program
-    set_option_flag "$1" "$confirm_actions_offset" 0
-    set_option_flag "$1" "$show_on_start_offset" 1
+    "$optedit" set "$1/Option.opt" ConfirmActions=0 ShowOnStart=1 ||
+        fail "optedit cannot change Option.opt"
 }
 
 main_window_shown() { main_window=$(shown_window_named "$program_pid" Orvetto); }
@@ -147,6 +142,9 @@ check_fifo() {
 }
 
 run_test() {
+    optedit=${extra_args[0]:-}
+    [ -x "$optedit" ] ||
+        fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS OPTEDIT"
     check_planted_temporaries
     check_linked_log
     check_fifo Data.data "Data.data is not a regular file."

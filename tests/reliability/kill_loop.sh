@@ -6,7 +6,7 @@
 # No session that reached the files may go missing or enter the log twice, and a deletion
 # happens whole or not at all.
 #
-#   kill_loop.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS
+#   kill_loop.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS OPTEDIT
 #
 # A fold, a checkpoint or a rewrite is over in a moment, too short for kills from outside to
 # land in often. So two runs of three have a slow disk, as a USB stick or a busy hard disk is:
@@ -35,13 +35,11 @@ readonly drop_from_ms=1050 drop_to_ms=1250 drop_kill_from_ms=1350 drop_kill_to_m
 # A deleting run is killed up to this long after the key that deletes.
 readonly delete_kill_ms=600
 readonly seeded_sessions=200
-# Option.opt: the scheme's name in 21 bytes, then the flags ShowStatusBar, MovingCaption,
-# ConfirmActions, RunAtStartup, ShowOnStart and the save interval.
-readonly confirm_actions_offset=23 show_on_start_offset=25
 # The first row of sessions in the main window, below the header row.
 readonly first_row_x=76 first_row_y=88
 test_tools=(strace)
 
+optedit=""
 app=""
 seed_day=""
 main_window=""
@@ -60,12 +58,6 @@ pause_until_ms() {
 # between FROM TO: a random whole number from FROM to TO.
 between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); }
 
-# set_option_flag OFFSET 0|1: sets a flag of the settings.
-set_option_flag() {
-    printf %b "\\0$2" | dd of="$app/Option.opt" bs=1 seek="$1" conv=notrunc status=none ||
-        fail "cannot change Option.opt"
-}
-
 # The log starts with the seeded sessions; a first start writes the settings, which then ask
 # no confirmations and show the window at every start.
 prepare_folder() {
@@ -78,8 +70,8 @@ prepare_folder() {
     await_program_up
     await 10 "the first start to write its settings" test -s "$app/Option.opt"
     end_program
-    set_option_flag "$confirm_actions_offset" 0
-    set_option_flag "$show_on_start_offset" 1
+    "$optedit" set "$app/Option.opt" ConfirmActions=0 ShowOnStart=1 ||
+        fail "optedit cannot change Option.opt"
 }
 
 # The link is up in two runs of three; the state it has changes between runs.
@@ -273,6 +265,9 @@ check_log() {
 run_test() {
     local seed=${ORVETTO_KILL_SEED:-$((${EPOCHREALTIME/./} % 32768))} round began
     RANDOM=$seed
+    optedit=${extra_args[0]:-}
+    [ -x "$optedit" ] ||
+        fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS OPTEDIT"
     echo "random seed $seed (ORVETTO_KILL_SEED=$seed sets it again)"
     app=$scratch/app
     prepare_folder

@@ -67,19 +67,6 @@ reliability_main() {
     exec timeout --kill-after=10 "$limit" unshare --mount --net -- bash "$0" --inside "$@"
 }
 
-seconds_to_midnight() { echo $(($(date -d 'tomorrow 00:00' +%s) - $(date +%s))); }
-
-# wait_clear_of_midnight SECONDS: a test whose session must not be split at midnight waits when
-# midnight is nearer than SECONDS.
-wait_clear_of_midnight() {
-    local left
-    left=$(seconds_to_midnight)
-    if [ "$left" -lt "$1" ]; then
-        echo "waiting ${left}s for midnight to pass"
-        sleep $((left + 2))
-    fi
-}
-
 # now_ms: milliseconds of the wall clock.
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 

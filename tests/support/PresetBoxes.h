@@ -10,11 +10,13 @@
 namespace orvetto::test {
 
 // Boxes that answer from a preset list and note what they were asked; put in place for the
-// lifetime of the object.
+// lifetime of the object, after which the boxes in place before come back.
 class PresetBoxes final : public MessageBoxes {
 public:
-    PresetBoxes() { UseMessageBoxes(this); }
-    ~PresetBoxes() override { UseMessageBoxes(nullptr); }
+    PresetBoxes() : previous_(&Boxes()) { UseMessageBoxes(this); }
+    ~PresetBoxes() override { UseMessageBoxes(previous_); }
+    PresetBoxes(const PresetBoxes&) = delete;
+    PresetBoxes& operator=(const PresetBoxes&) = delete;
 
     std::deque<bool> answers;         // Confirm takes the first; none left reads as No
     std::function<void()> whileOpen;  // runs while a box is "open", as a modal loop would
@@ -44,6 +46,8 @@ public:
     }
 
 private:
+    MessageBoxes* previous_;
+
     void RunWhileOpen() {
         if (whileOpen) {
             whileOpen();

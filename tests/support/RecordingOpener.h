@@ -7,7 +7,8 @@
 
 namespace orvetto::test {
 
-// Notes what would be opened instead of starting a browser; in place for its lifetime.
+// Notes what would be opened instead of starting a browser; in place for its lifetime, after
+// which the opener in place before comes back.
 class RecordingOpener final : public DesktopOpener {
 public:
     struct Opened {
@@ -16,8 +17,10 @@ public:
         bool file;
     };
 
-    RecordingOpener() { UseOpener(this); }
-    ~RecordingOpener() override { UseOpener(nullptr); }
+    RecordingOpener() : previous_(&Opener()) { UseOpener(this); }
+    ~RecordingOpener() override { UseOpener(previous_); }
+    RecordingOpener(const RecordingOpener&) = delete;
+    RecordingOpener& operator=(const RecordingOpener&) = delete;
 
     void OpenFile(const std::string& path, ShowState state) override {
         opened.push_back({path, state, true});
@@ -27,6 +30,9 @@ public:
     }
 
     std::vector<Opened> opened;
+
+private:
+    DesktopOpener* previous_;
 };
 
 }  // namespace orvetto::test
