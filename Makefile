@@ -15,7 +15,8 @@ test: build-for-tests
 quick: build-for-tests
 	ctest --preset quick
 
-# The format of the C++ sources, shellcheck on every shell script, a label on every test.
+# The format of the C++ sources, shellcheck on every shell script, the layers of the includes,
+# a label on every test.
 lint: build-for-tests
 	@scripts/install-deps.sh lint
 	scripts/lint.sh
