@@ -24,6 +24,9 @@ extern "C" void WakeUpTheLoop(int) {
 }  // namespace
 
 void EndLoopOnEndSignals(QCoreApplication& application) {
+    // A write to a display that has just gone would otherwise end the program at once, before
+    // the platform layer notices the broken connection and ends it through exit(), which saves.
+    ::signal(SIGPIPE, SIG_IGN);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;  // the signals then end the program as they always do
