@@ -36,10 +36,6 @@ TDateTime Picked(std::uint64_t bits, bool fromRecord, const Bytes& log) {
     return std::bit_cast<double>(bits);
 }
 
-bool EndsWith(const Bytes& log, const Bytes& record) {
-    return log.size() >= record.size() && std::equal(record.rbegin(), record.rend(), log.rbegin());
-}
-
 Bytes Joined(Bytes log, const Bytes& record) {
     log.insert(log.end(), record.begin(), record.end());
     return log;
@@ -56,9 +52,26 @@ Files Now(const MemoryFileSystem& fileSystem, const SessionFiles& files) {
     return {log ? *log : Bytes{}, checkpoint ? std::optional(*checkpoint) : std::nullopt};
 }
 
-// Whatever step failed, the waiting session is in the log once or still waiting: the log and a
-// remaining checkpoint hold together the log before with the session once. A checkpoint is
-// never changed, only removed once it is in the log.
+// The whole records of the log once the waiting session is in it: appended, or, where the log
+// ends with a record of the same session (same day, same start), that record or the checkpoint,
+// whichever is longer.
+Bytes Folded(const Bytes& logged, const Bytes& session) {
+    if (RecordCount(logged) > 0) {
+        const TSessionRec last = RecordAt(logged, RecordCount(logged) - 1);
+        const TSessionRec waiting = RecordAt(session, 0);
+        if (last.Day == waiting.Day && last.StartTime == waiting.StartTime) {
+            if (!(waiting.Duration > last.Duration)) {
+                return logged;
+            }
+            return Joined(Bytes(logged.begin(), logged.end() - kSessionRecSize), session);
+        }
+    }
+    return Joined(logged, session);
+}
+
+// Whatever step failed, the waiting session is in the log once or still waiting: the log holds
+// its records before or after the fold, never anything else, and a checkpoint is never changed,
+// only removed once its session is in the log.
 void CheckFold(const Files& before, const Files& after, bool taking, bool callFailed) {
     FUZZ_REQUIRE(!after.checkpoint || after.checkpoint == before.checkpoint);
     const bool waiting =
@@ -70,13 +83,12 @@ void CheckFold(const Files& before, const Files& after, bool taking, bool callFa
     }
     const Bytes session(before.checkpoint->begin(), before.checkpoint->begin() + kSessionRecSize);
     const Bytes logged = WholeRecords(before.log);
-    const Bytes expected = EndsWith(logged, session) ? logged : Joined(logged, session);
+    const Bytes expected = Folded(logged, session);
     const Bytes held = WholeRecords(after.log);
-    const bool stillWaiting = after.checkpoint && !EndsWith(held, session);
-    FUZZ_REQUIRE((stillWaiting ? Joined(held, session) : held) == expected);
+    FUZZ_REQUIRE(held == expected || (after.checkpoint && held == logged));
     if (!callFailed) {
         FUZZ_REQUIRE(!after.checkpoint);
-        FUZZ_REQUIRE(after.log == (EndsWith(logged, session) ? before.log : expected));
+        FUZZ_REQUIRE(held == expected);
     }
 }
 

@@ -6,6 +6,7 @@
 // PutSchemeFiles).
 
 #include <algorithm>
+#include <exception>
 
 #include "FuzzTarget.h"
 #include "MemoryFileSystem.h"
@@ -76,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.LoadOptions(shown);
     } catch (const IoError& error) {
         CheckFailure(error, fileSystem);
+        loaded = false;
+    } catch (const std::exception&) {
+        // The settings file and the scheme failed each in its own way, reported together: one of
+        // them can only have failed through a failing call.
+        FUZZ_REQUIRE(fileSystem.Failed());
         loaded = false;
     }
 
