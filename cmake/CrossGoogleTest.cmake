@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # GoogleTest built for the target from Debian's source package (googletest), for a cross build
 # that has no GoogleTest of its own. Gives the same GTest:: targets as find_package(GTest).
 set(ORVETTO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Help on Windows is the compiled help file beside the program, made from the same page that the
 # Linux program opens.
 find_program(ORVETTO_CHMCMD chmcmd REQUIRED)

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a Windows program under wine in the build's own wine prefix (never the user's ~/.wine),
 # made on first use, with no display: wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
 set -eu

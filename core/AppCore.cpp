@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppCore.h"
 
 #include "base/StepFailures.h"

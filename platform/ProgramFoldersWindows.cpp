@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <windows.h>
 // windows.h first: the shell's headers build on its types.
 #include <knownfolders.h>

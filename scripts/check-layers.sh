@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every include of the program's sources points down the layers, and that the domain
 # includes no header of Qt's GUI or Widgets modules; prints the layers, what each one includes and
 # the Qt modules it uses. Usage: scripts/check-layers.sh [source folder]

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and libFuzzer (preset "fuzz") and runs each, starting from
 # its corpus in tests/fuzz/corpus/, for FUZZ_SECONDS seconds (60 by default). A target stops at
 # the first input that crashes it or breaks one of its checks, and libFuzzer keeps that input in

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building Orvetto needs, and those of the groups named:
 #   test      running every test
 #   sanitize  the sanitizer runtimes of gcc (preset "asan")

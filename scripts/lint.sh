@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The checks every change passes besides the tests: the C++ sources formatted as .clang-format
 # says, every shell script clean under shellcheck, every include pointing down the layers, and
 # every test of the build in build/ labelled (unit, gui, kernel, e2e, reliability), so that the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program; it needs a graphical desktop.
 set -eu
 program="$(dirname "$0")/../build/orvetto"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least a Qt Widgets program in the tray does, to measure the real program's start, memory
 // and wakeups against: a window of the main window's size, shown and hidden again once it has
 // been painted, as the main window does at start, and an icon in the tray.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program against a minimal Qt tray program, each started afresh on a virtual desktop
 # with a window manager and a tray: the time from the start to its icon in the tray, its resident
 # memory after a while in the tray, and how often it wakes up there.

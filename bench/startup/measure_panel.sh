@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The time from a start to the icon on xfce4-panel, where the icon is a status notifier item on
 # the session bus: the real program against the minimal Qt tray program, each started afresh on
 # a virtual desktop with openbox and the panel, on a bus of its own. The icon counts as there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the About box's picture: a shaded grey sphere on a grey ground, 142 x 142 pixels in
 // 24-bit colour, written as a BMP file to the path given (resources/about.bmp).
 

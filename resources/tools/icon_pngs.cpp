@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's hicolor PNGs from its SVG: icon_pngs SVG FOLDER writes
 // FOLDER/NxN/apps/orvetto.png for every size the desktops ask for (resources/icons/hicolor).
 // Needs Qt's SVG icon engine (libqt6svg6).

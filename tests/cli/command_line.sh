@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program's command line, with no display: --help and --version, a report and an export
 # of a log beside the program and of one in a read-only folder, a missing log, wrong arguments,
 # and a report while a copy of the program runs on the same folder. Every run is traced: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows a Qt tooltip reading its argument until it is ended: what a tooltip of that text looks
 // like on the display, to hold the program's tooltips against.
 #include <QApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # What the scripts that drive the real program on a virtual X display of their own share: the
 # display with a window manager and a tray, the program's folders, looking at windows, the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sessions of a few seconds with a real PPP link, seen by the real program, which checkpoints
 # only every 60 seconds: so each ends before its first periodic checkpoint, and what it counted
 # is kept only by the final checkpoint at its end. First the link goes down while the program

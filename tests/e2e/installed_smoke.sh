@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program on a desktop: it starts into the tray, keeps its files in the user's data
 # folder (it cannot write beside /usr/bin), writes a valid autostart entry for /usr/bin/orvetto
 # and finds its help where the package put it; its command line answers with no display, also

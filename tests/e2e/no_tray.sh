@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a desktop with no tray (openbox alone): the window stays shown at the start,
 # its close panel and the window manager's close minimise it, and a second copy brings it back to
 # the front and ends without a word. When a tray appears later, the usual behaviour returns: the

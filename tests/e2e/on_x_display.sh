@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on a virtual X display of its own, with Qt's X platform: for the tests of the
 # windows that need what only a real display gives, such as the desktop's services.
 #

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package through Debian's own checks (lintian, appstreamcli, desktop-file-validate),
 # then installed on this machine: its manual page, its command line and its program on a
 # virtual desktop (installed_smoke.sh); then removed, leaving /usr as it was before.

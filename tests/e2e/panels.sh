@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in the notification area of the panels people use, each on a display and a
 # session bus of its own with openbox. The icon is found where the panel draws it, by its colours;
 # the pointer activates it and opens its menu, and every item of the menu is chosen with the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One PPP connection of about four seconds, seen by the real program on a real X display:
 # afterwards the log next to the program holds exactly that session and no checkpoint is left.
 #

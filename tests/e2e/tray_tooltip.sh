@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The running time in the tray icon's tooltip, on the two kinds of tray people use, while a real
 # PPP link is up: on an XEmbed tray (trayer) the tooltip the pointer brings up reads "Orvetto" and
 # below it the status line's text; on a D-Bus tray (lxqt-panel's StatusNotifierItem host, on a

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a desktop with a window manager and a tray: a first start puts its window
 # into the tray and its settings, colours and autostart entry beside it; its tray icon answers
 # the pointer; a second copy is turned away; the window moves by its caption strip and hides by

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on Wayland (weston, headless, with no tray): it starts, its window stays shown
 # and painted in its scheme, it says nothing about a tray it cannot have, and a second copy brings
 # the running copy's window to the front and ends without a box.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real clicks and keys on the main window of the real program, on a desktop with a window manager:
 # the Delete key deletes only the row shown highlighted, never the one a click on the table's free
 # area or on its header row left behind, and closes an open menu before it asks; dragging the

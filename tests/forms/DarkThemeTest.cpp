@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows on a desktop with a dark palette (Fusion with dark window, button and field
 // colours, light text): every text the scheme leaves to the desktop must still stand out from
 // what it is drawn on, and the date picker's focus frame and the window border take the scheme's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The day table of a picked day from any log and checkpoint, with the fold of the checkpoint
 // into the log and the day's and the month's totals.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting a table row's session or the picked day's, month's or year's sessions from any log,
 // with the running session's row, the dialogs' answers and a failing file call.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings as the program reads them at its start: `Option.opt` of any length and content,
 // with scheme files of any names and contents beside it.
 //

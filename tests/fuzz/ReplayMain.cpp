@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds a fuzz target every file of the folders named on the command line, so the corpus is
 // checked by each test run, without clang or libFuzzer.
 

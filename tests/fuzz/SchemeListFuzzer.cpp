@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scheme list of the settings dialog from a folder of any file names and contents, with the
 // round trips of the settings and scheme records.
 //

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The guard that lets one copy of the program run per user session, held against real copies on
 # a virtual desktop:
 #

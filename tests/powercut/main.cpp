@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // powercut: cuts the power after every recorded call of the program, on paper, and checks what
 // the program makes of each folder state that can survive.
 //

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Power cuts after every file call of the real program. strace records what the program does to
 # its folder through a day of use: sessions on a real PPP link, a deletion during a session and
 # one without, a kill while connected, a start with a checkpoint waiting, a quit while connected,

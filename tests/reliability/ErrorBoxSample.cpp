@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the program's error box with the text given until it is closed: what the box of that
 // text looks like on the display, to hold the program's boxes against.
 #include <QApplication>

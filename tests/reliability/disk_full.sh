@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program's folder on a small disk of its own, which fills up.
 #
 # While a PPP link is up the checkpoint of the running session fails: the program shows one

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a folder with links and FIFOs where its files should be.
 #
 # Links planted where it makes its temporary files, Process.tmp and DataCopy.data, are replaced

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program killed outright (SIGKILL) at random moments, again and again, while a PPP
 # link comes and goes, and started again each time: it checkpoints the running session every
 # second, folds a waiting checkpoint into the log at its start and when the link goes down,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # What the reliability tests share, on top of the desktop of desktop.sh: the real program in a
 # network and mount namespace of its own, a PPP link that comes and goes, folders on tmpfs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // logseed: appends sessions of one day to a session log, the way the program writes them:
 //
 //   logseed FILE DAY COUNT

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program with read-only folders, while a PPP link is up. Its own folder, holding a
 # log and settings but remounted read-only, makes it keep its files in the user's data folder
 # instead and leave that folder alone. When the user's data folder, holding a log and settings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The character of every byte of Windows-1251, as the Qt codec of the Linux build reads it

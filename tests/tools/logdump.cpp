@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // logdump: prints the records of a session log, one line each:
 //
 //   Day StartTime EndTime Duration DurationSeconds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // optedit: shows and changes the settings of an Option.opt or the colours of a .color scheme
 // file, field by field, through the program's own records:
 //

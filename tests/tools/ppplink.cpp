@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ppplink: holds network interfaces up the way pppd holds its links, for tests.
 //
 //   ppplink [--ppp N] [--no-carrier M] [--other K] [--name-prefix P]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The compiled help file is a CHM (an "ITSF" file) whose directory holds the help page:
 #   cmake -DHELP_FILE=help.chm -P CompiledHelpCheck.cmake
 file(READ ${HELP_FILE} magic LIMIT 4 HEX)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the Remote Access library, loaded by the probe in place of the system's: it
 // answers as the service does for the number of connections the test asks for in
 // ORVETTO_FAKE_RAS ("<connections>" or "<connections>,<return code>").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Remote Access library that lacks the entry point the probe looks for.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One copy of the program as far as the guard goes: it answers "held" or "refused" on its
 // output, and holds the guard until its input ends (or it is killed).
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the program the shell starts for a file or an address: it writes what it was
 // handed and how it was asked to show itself to the file named in ORVETTO_OPEN_RECORD.
 #include <windows.h>

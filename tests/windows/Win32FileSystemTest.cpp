@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <windows.h>
 // windows.h makes ReplaceFile a macro for its own ReplaceFileW; the program's is meant here.
 #undef ReplaceFile

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one test of a Windows test program under wine with a folder that the test cannot fill
 # as usual, named to it in ORVETTO_SPECIAL_FOLDER:
 #   read-only  no file can be made in it: read-only by its permissions for a user, remounted
