@@ -11,6 +11,7 @@
 #include "options/TOption.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
+#include "support/SessionFilesFixture.h"
 
 namespace orvetto {
 namespace {
@@ -26,17 +27,7 @@ const TSessionRec kSecond = Session(Day(2004, 1, 5), Hms(12, 0, 0), Hms(0, 30, 4
 const TSessionRec kWaiting = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(1, 0, 0));
 
 // Links and FIFOs where the program's files belong, on the real disk.
-class LinksAndFifos : public ::testing::Test {
-protected:
-    std::vector<TSessionRec> ReadAll() {
-        std::vector<TSessionRec> seen;
-        files.ForEachLogRecord([&](const TSessionRec& record) { seen.push_back(record); });
-        return seen;
-    }
-
-    test::TempDir dir;
-    SessionFiles files{SystemFileSystem(), dir.Dir()};
-};
+class LinksAndFifos : public test::SessionFilesFixture {};
 
 // Planted links where the program makes its temporary files: the victim keeps its content,
 // the link is replaced by the program's own file.

@@ -7,6 +7,7 @@
 #include "log/SessionFiles.h"
 #include "support/FailingFileSystem.h"
 #include "support/LogFixtures.h"
+#include "support/SessionFilesFixture.h"
 
 namespace orvetto {
 namespace {
@@ -21,17 +22,7 @@ const TSessionRec kFirst = Session(Day(2004, 1, 5), Hms(10, 0, 0), Hms(0, 40, 30
 const TSessionRec kSecond = Session(Day(2004, 1, 5), Hms(12, 0, 0), Hms(0, 30, 45));
 const TSessionRec kWaiting = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(1, 0, 0));
 
-class SessionFilesTest : public ::testing::Test {
-protected:
-    std::vector<TSessionRec> ReadAll() {
-        std::vector<TSessionRec> seen;
-        files.ForEachLogRecord([&](const TSessionRec& record) { seen.push_back(record); });
-        return seen;
-    }
-
-    test::TempDir dir;
-    SessionFiles files{SystemFileSystem(), dir.Dir()};
-};
+class SessionFilesTest : public test::SessionFilesFixture {};
 
 TEST_F(SessionFilesTest, MissingLogIsCreatedEmpty) {
     EXPECT_TRUE(ReadAll().empty());
