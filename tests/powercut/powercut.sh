@@ -55,18 +55,6 @@ prepare_folder() {
     find "$app" -maxdepth 1 -type f ! -name orvetto -exec cp {} "$scratch/base/" \;
 }
 
-traced_program_found() {
-    local children=() child
-    read -ra children 2>/dev/null <"/proc/$run_pid/task/$run_pid/children"
-    for child in "${children[@]}"; do
-        if [ "$(readlink "/proc/$child/exe")" = "$app/orvetto" ]; then
-            program_pid=$child
-            return 0
-        fi
-    done
-    return 1
-}
-
 # start_traced [COMMAND...]: starts the program under strace, which writes a file per thread;
 # COMMAND comes between them. A sanitizer build looks for leaks elsewhere (LeakSanitizer cannot
 # run under strace) and lets libfaketime load before its runtime.
@@ -76,7 +64,7 @@ start_traced() {
         -e signal=none -o "$scratch/trace-$run" \
         env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0" "$@"
     run_pid=$started_pid
-    await 10 "strace to start the program" traced_program_found
+    await 10 "strace to start the program" traced_program_found "$app/orvetto"
     await 30 "the program's main window" traced_program_up
 }
 

@@ -95,20 +95,7 @@ start_slowed() {
         -e trace=fsync,rename -e inject=fsync:delay_exit=150ms -e inject=rename:delay_enter=100ms \
         "${paths[@]}"
     run_pid=$started_pid
-    await 10 "strace to start the program" traced_program_found
-}
-
-# strace runs a child of its own first, to try its filter.
-traced_program_found() {
-    local children=() child
-    read -ra children 2>/dev/null <"/proc/$run_pid/task/$run_pid/children"
-    for child in "${children[@]}"; do
-        if [ "$(readlink "/proc/$child/exe")" = "$app/orvetto" ]; then
-            program_pid=$child
-            return 0
-        fi
-    done
-    return 1
+    await 10 "strace to start the program" traced_program_found "$app/orvetto"
 }
 
 start_run() {

@@ -234,3 +234,17 @@ dismiss_error_box() {
     press_key_in "$error_box" Return
     await 10 "the error box to close" error_box_gone
 }
+
+# traced_program_found PROGRAM: true once PROGRAM, run under strace as run_pid, is found; its
+# number is then in program_pid (strace runs a child of its own first, to try its filter).
+traced_program_found() {
+    local program=$1 children=() child
+    read -ra children 2>/dev/null <"/proc/$run_pid/task/$run_pid/children"
+    for child in "${children[@]}"; do
+        if [ "$(readlink "/proc/$child/exe")" = "$program" ]; then
+            program_pid=$child
+            return 0
+        fi
+    done
+    return 1
+}
