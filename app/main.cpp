@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/Console.h"
 #include "app/EndOfRun.h"
 #include "base/Clock.h"
 #include "base/FileSystem.h"
@@ -32,7 +33,8 @@ int RunFromCommandLine(int argc, char* argv[]) {
         QCoreApplication core(argc, argv);
         return orvetto::DataFolderPath(QCoreApplication::applicationDirPath().toStdString() + '/');
     };
-    return orvetto::RunCommandLine({argv + 1, argv + argc},
+    orvetto::PrintToStartingConsole();
+    return orvetto::RunCommandLine(orvetto::ArgumentsInUtf8(argc, argv),
                                    {orvetto::SystemFileSystem(), orvetto::SystemClock(),
                                     programDataFolder, std::cout, std::cerr});
 }

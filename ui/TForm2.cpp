@@ -226,7 +226,8 @@ void TForm2::TrayIconActivated(QSystemTrayIcon::ActivationReason reason) {
                 if (QGuiApplication::platformName() != QLatin1String("wayland")) {
                     ShowTrayMenu(QCursor::pos());
                 }
-            } else if (QGuiApplication::mouseButtons() & Qt::RightButton) {
+            } else if (!TrayTellsOfRightClickOnRelease() &&
+                       (QGuiApplication::mouseButtons() & Qt::RightButton)) {
                 rightRelease_->Await(trayIcon_);
             } else {
                 ShowTrayMenu(QCursor::pos());

@@ -38,4 +38,8 @@ StatusNotifierHost::StatusNotifierHost(QObject* parent) : QObject(parent) {
     connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { present_ = false; });
 }
 
+bool TrayTellsOfRightClickOnRelease() {
+    return false;
+}
+
 }  // namespace orvetto

@@ -141,13 +141,12 @@ desktop_cleanup() {
     local status=$? index
     # A reader that went away must not stop the cleaning up.
     trap '' PIPE
+    # The screen as the failure left it, before the script's own cleaning up changes it.
+    [ "$status" -eq 0 ] || keep_failure_screen >&2
     if declare -F desktop_on_cleanup >/dev/null; then
         desktop_on_cleanup
     fi
-    if [ "$status" -ne 0 ]; then
-        keep_failure_screen >&2
-        show_processes >&2
-    fi
+    [ "$status" -eq 0 ] || show_processes >&2
     for ((index = ${#desktop_pids[@]} - 1; index >= 0; index--)); do
         stop_process "${desktop_pids[index]}"
     done

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Lists windows as the tests of the Windows program look at them, one line a window, fields
+// separated by tabs: handle, process, shown (1 or 0), class, title in UTF-8, left, top, width,
+// height, owner's handle, style, extended style.
+//   window_list              every top-level window
+//   window_list CLASS        the windows inside the first top-level window of that class
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(size > 0 ? size - 1 : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+BOOL CALLBACK Print(HWND window, LPARAM) {
+    wchar_t className[256] = {};
+    wchar_t title[512] = {};
+    GetClassNameW(window, className, 256);
+    GetWindowTextW(window, title, 512);
+    RECT box{};
+    GetWindowRect(window, &box);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::printf("%p\t%lu\t%d\t%s\t%s\t%ld\t%ld\t%ld\t%ld\t%p\t%08llx\t%08llx\n",
+                static_cast<void*>(window), process, IsWindowVisible(window) ? 1 : 0,
+                Utf8(className).c_str(), Utf8(title).c_str(), box.left, box.top,
+                box.right - box.left, box.bottom - box.top,
+                static_cast<void*>(GetWindow(window, GW_OWNER)),
+                static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_STYLE)),
+                static_cast<unsigned long long>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t* argv[]) {
+    if (argc < 2) {
+        EnumWindows(Print, 0);
+    } else {
+        const HWND parent = FindWindowW(argv[1], nullptr);
+        if (parent == nullptr) {
+            return 1;
+        }
+        EnumChildWindows(parent, Print, 0);
+    }
+    std::fflush(stdout);
+    return 0;
+}

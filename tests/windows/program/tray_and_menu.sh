@@ -1,0 +1,81 @@
+#!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The real orvetto.exe in the notification area of wine's desktop: it starts hidden into the
+# tray with no taskbar button, a double click on the icon shows the window with one button, the
+# first right click after that shows the menu (owned by the window: still one button), and each
+# of "Открыть Orvetto", "Справка" and "Выход" does its work; a second copy says that one runs and
+# ends while the first goes on.
+set -eu
+# shellcheck source=wine_desktop.sh
+source "$(dirname "$0")/wine_desktop.sh"
+bound_time 300 "$@"
+wine_begin windows-tray
+
+install_portable
+cp "$ORVETTO_OPEN_RECORDER" "$WINEPREFIX/drive_c/open_recorder.exe"
+wine_run reg add 'HKCR\.chm' /ve /d Orvetto.TestHelp /f >/dev/null 2>&1
+wine_run reg add 'HKCR\Orvetto.TestHelp\shell\open\command' /ve \
+    /d '"C:\open_recorder.exe" "%1"' /f >/dev/null 2>&1
+export ORVETTO_OPEN_RECORD='C:\open-record.txt'
+open_record=$WINEPREFIX/drive_c/open-record.txt
+
+start_program
+await 60 "the program's icon in the tray" tray_icon_drawn
+await 30 "the window to hide into the tray at its first paint" main_window_hidden
+sleep 1
+main_window_hidden || fail "the window came back after hiding at start"
+[ "$(taskbar_buttons)" -eq 0 ] || fail "a program in the tray has $(taskbar_buttons) taskbar buttons"
+screenshot tray
+
+# A double click shows the window, with one taskbar button.
+tray_double_click
+await 10 "the main window after a double click on the icon" main_window_shown
+screenshot main-window
+[ "$(taskbar_buttons)" -eq 1 ] || fail "the open window has $(taskbar_buttons) taskbar buttons"
+
+# The first right click after opening the window shows the menu at once.
+tray_right_click
+await 5 "the tray menu on the first right click after opening the window" menu_shown
+screenshot tray-menu
+[ "$(taskbar_buttons)" -eq 1 ] ||
+    fail "with the menu open there are $(taskbar_buttons) taskbar buttons: the menu has one of its own"
+xdotool key Escape
+await 5 "the menu to close" menu_hidden
+
+# "Открыть Orvetto" on a hidden window: its close panel hides it, the item shows it.
+window=$(main_window)
+click_in "$window" 259 9
+await 10 "the close panel to hide the window" main_window_hidden
+tray_right_click
+await 5 "the tray menu" menu_shown
+menu_item 0
+await 10 "the window after Открыть Orvetto" main_window_shown
+await 5 "the menu to close" menu_hidden
+
+# "Справка" hands help.chm beside the program to the shell's handler of .chm files.
+tray_right_click
+await 5 "the tray menu" menu_shown
+menu_item 1
+await 20 "the help handler to be started" test -s "$open_record"
+iconv -f UTF-16LE -t UTF-8 "$open_record" | grep -qx 'C:\\Orvetto\\help.chm' ||
+    fail "help went elsewhere: $(iconv -f UTF-16LE -t UTF-8 "$open_record")"
+
+# A second copy says that one runs, and ends; the first goes on.
+start second-copy "$wine_dir/wine64" 'C:\Orvetto\orvetto.exe'
+second=$started_pid
+await 20 "the second copy's box" box_shown Information
+screenshot already-running
+xdotool key Return
+await 20 "the second copy to end" process_gone "$second"
+program_running || fail "the first copy ended with the second"
+
+# "Выход" asks, and Yes ends the program and takes the icon away.
+tray_right_click
+await 5 "the tray menu" menu_shown
+menu_item 2
+await 10 "the question before quitting" box_shown Confirm
+screenshot quit-question
+xdotool key Return
+await 20 "the program to end after Yes" program_ended
+await 10 "the icon to leave the tray" tray_icon_gone
+echo "PASS: tray, menu, help, a second copy and quitting under wine"
