@@ -1,10 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real orvetto.exe in the notification area of wine's desktop: it starts hidden into the
-# tray with no taskbar button, a double click on the icon shows the window with one button, the
-# first right click after that shows the menu (owned by the window: still one button), and each
-# of "Открыть Orvetto", "Справка" and "Выход" does its work; a second copy says that one runs and
-# ends while the first goes on.
+# tray with no taskbar button; the first right click shows the menu, which has no button of its
+# own; "Открыть Orvetto" and a double click on the icon show the window with one button; each of
+# "Справка" and "Выход" does its work; a second copy says that one runs and ends while the first
+# goes on.
 set -eu
 # shellcheck source=wine_desktop.sh
 source "$(dirname "$0")/wine_desktop.sh"
@@ -27,30 +27,35 @@ main_window_hidden || fail "the window came back after hiding at start"
 [ "$(taskbar_buttons)" -eq 0 ] || fail "a program in the tray has $(taskbar_buttons) taskbar buttons"
 screenshot tray
 
-# A double click shows the window, with one taskbar button.
-tray_double_click
-await 10 "the main window after a double click on the icon" main_window_shown
-screenshot main-window
-[ "$(taskbar_buttons)" -eq 1 ] || fail "the open window has $(taskbar_buttons) taskbar buttons"
-
-# The first right click after opening the window shows the menu at once.
+# The first right click shows the menu at once: the notification area tells of it once the
+# button is up, so there is no release left to wait for.
 tray_right_click
-await 5 "the tray menu on the first right click after opening the window" menu_shown
+await 5 "the tray menu on the first right click" menu_shown
 screenshot tray-menu
-[ "$(taskbar_buttons)" -eq 1 ] ||
+[ "$(taskbar_buttons)" -eq 0 ] ||
     fail "with the menu open there are $(taskbar_buttons) taskbar buttons: the menu has one of its own"
-xdotool key Escape
-await 5 "the menu to close" menu_hidden
 
-# "Открыть Orvetto" on a hidden window: its close panel hides it, the item shows it.
-window=$(main_window)
-click_in "$window" 259 9
-await 10 "the close panel to hide the window" main_window_hidden
-tray_right_click
-await 5 "the tray menu" menu_shown
+# "Открыть Orvetto" shows the window, with one taskbar button.
 menu_item 0
 await 10 "the window after Открыть Orvetto" main_window_shown
 await 5 "the menu to close" menu_hidden
+[ "$(taskbar_buttons)" -eq 1 ] || fail "the open window has $(taskbar_buttons) taskbar buttons"
+
+# Its close panel hides it into the tray; a double click on the icon shows it again.
+window=$(main_window)
+click_in "$window" 259 9
+await 10 "the close panel to hide the window" main_window_hidden
+tray_double_click
+await 10 "the main window after a double click on the icon" main_window_shown
+screenshot main-window
+
+# The first right click after that shows the menu too, and a click elsewhere closes it.
+tray_right_click
+await 5 "the tray menu on the first right click after opening the window" menu_shown
+[ "$(taskbar_buttons)" -eq 1 ] ||
+    fail "with the window and the menu open there are $(taskbar_buttons) taskbar buttons"
+click_at 100 300
+await 5 "the menu to close on a click elsewhere" menu_hidden
 
 # "Справка" hands help.chm beside the program to the shell's handler of .chm files.
 tray_right_click

@@ -129,8 +129,9 @@ tray_icon_gone() { ! tray_icon_drawn; }
 
 # ---- the pointer and the keyboard ----
 
-click_at() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
-double_click_at() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 1; }
+# xdotool's --sync would wait for a motion that never comes when the pointer is there already.
+click_at() { xdotool mousemove "$1" "$2" sleep 0.1 click "${3:-1}"; }
+double_click_at() { xdotool mousemove "$1" "$2" sleep 0.1 click --repeat 2 --delay 80 1; }
 
 # click_in LINE X Y [BUTTON]: a click at X, Y inside the window of that line.
 click_in() {
@@ -140,7 +141,12 @@ click_in() {
 }
 
 tray_double_click() { double_click_at $(tray_icon_point); }
-tray_right_click() { click_at $(tray_icon_point) 3; }
+# The pointer leaves the icon after the click, as a hand on its way to the menu does, before the
+# icon's tooltip shows: wine's tooltip takes the keys from an open menu.
+tray_right_click() {
+    click_at $(tray_icon_point) 3
+    xdotool mousemove 400 300
+}
 
 # The tray menu's items, 22 px high under a 3 px border, in their order.
 menu_item() {
@@ -151,7 +157,7 @@ menu_item() {
 
 # ---- the program ----
 
-program_running() { pgrep -f 'C:\\Orvetto\\orvetto.exe' >/dev/null; }
+program_running() { pgrep -f '^C:\\Orvetto\\orvetto\.exe' >/dev/null; }
 program_ended() { ! program_running; }
 
 # screenshot NAME: what the display shows, in the artifacts.
