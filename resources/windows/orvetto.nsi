@@ -1,11 +1,12 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; The installer of Orvetto for 64-bit Windows. makensis is given VERSION, PROGRAM (orvetto.exe),
 ; HELP (help.chm), ICON and OUTFILE. /S installs and uninstalls without asking.
-Unicode true
+; A 64-bit installer for a 64-bit program: it sees the 64-bit registry and Program Files as the
+; program does, and needs no 32-bit support on the machine.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
-!include "x64.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvetto"
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
@@ -37,13 +38,12 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "Copyright (C) 2026 Orvetto authors,
 !insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "Russian"
 
+; The shortcut is every user's, as the program in Program Files is.
 Function .onInit
-    SetRegView 64
     SetShellVarContext all
 FunctionEnd
 
 Function un.onInit
-    SetRegView 64
     SetShellVarContext all
 FunctionEnd
 

@@ -82,4 +82,15 @@ await 30 "the kept session in the log" log_records 3
 await 5 "Process to be moved into the log" no_checkpoint
 [ "$(logdump Data.data | awk 'NR == 3 { print $5 }')" = "$kept" ] ||
     fail "the log holds $(logdump Data.data | sed -n 3p), not the $kept s that Process kept"
+
+# The command line of the GUI program still prints where its output goes, and takes a folder
+# whose name the ANSI code page cannot hold.
+[ "$(wine_run 'C:\Orvetto\orvetto.exe' --version | tr -d '\r')" = "Orvetto 1.0" ] ||
+    fail "--version printed \"$(wine_run 'C:\Orvetto\orvetto.exe' --version)\""
+mkdir "$WINEPREFIX/drive_c/Журнал сеансов"
+cp "$log" "$WINEPREFIX/drive_c/Журнал сеансов/Data.data"
+exported=$(LC_ALL=C.UTF-8 wine_run 'C:\Orvetto\orvetto.exe' --export csv --data 'C:\Журнал сеансов' |
+    tr -d '\r')
+[ "$(wc -l <<<"$exported")" -eq 4 ] && [ "$(sed -n 1p <<<"$exported")" = date,start,end,duration_seconds,pending ] ||
+    fail "--export from a Cyrillic folder printed: $exported"
 echo "PASS: sessions counted, checkpointed, logged and kept under wine"

@@ -24,7 +24,7 @@ await 60 "the program's icon in the tray" tray_icon_drawn
 await 30 "the window to hide into the tray at its first paint" main_window_hidden
 sleep 1
 main_window_hidden || fail "the window came back after hiding at start"
-[ "$(taskbar_buttons)" -eq 0 ] || fail "a program in the tray has $(taskbar_buttons) taskbar buttons"
+await 5 "no taskbar button for a program in the tray" taskbar_buttons_are 0
 screenshot tray
 
 # The first right click shows the menu at once: the notification area tells of it once the
@@ -32,14 +32,13 @@ screenshot tray
 tray_right_click
 await 5 "the tray menu on the first right click" menu_shown
 screenshot tray-menu
-[ "$(taskbar_buttons)" -eq 0 ] ||
-    fail "with the menu open there are $(taskbar_buttons) taskbar buttons: the menu has one of its own"
+await 5 "no taskbar button for the menu" taskbar_buttons_are 0
 
 # "Открыть Orvetto" shows the window, with one taskbar button.
 menu_item 0
 await 10 "the window after Открыть Orvetto" main_window_shown
 await 5 "the menu to close" menu_hidden
-[ "$(taskbar_buttons)" -eq 1 ] || fail "the open window has $(taskbar_buttons) taskbar buttons"
+await 5 "one taskbar button for the open window" taskbar_buttons_are 1
 
 # Its close panel hides it into the tray; a double click on the icon shows it again.
 window=$(main_window)
@@ -52,8 +51,7 @@ screenshot main-window
 # The first right click after that shows the menu too, and a click elsewhere closes it.
 tray_right_click
 await 5 "the tray menu on the first right click after opening the window" menu_shown
-[ "$(taskbar_buttons)" -eq 1 ] ||
-    fail "with the window and the menu open there are $(taskbar_buttons) taskbar buttons"
+await 5 "one taskbar button with the window and the menu open" taskbar_buttons_are 1
 click_at 100 300
 await 5 "the menu to close on a click elsewhere" menu_hidden
 
@@ -70,7 +68,7 @@ start second-copy "$wine_dir/wine64" 'C:\Orvetto\orvetto.exe'
 second=$started_pid
 await 20 "the second copy's box" box_shown Information
 screenshot already-running
-xdotool key Return
+answer_box Information Return
 await 20 "the second copy to end" process_gone "$second"
 program_running || fail "the first copy ended with the second"
 
@@ -80,7 +78,7 @@ await 5 "the tray menu" menu_shown
 menu_item 2
 await 10 "the question before quitting" box_shown Confirm
 screenshot quit-question
-xdotool key Return
+answer_box Confirm Return
 await 20 "the program to end after Yes" program_ended
 await 10 "the icon to leave the tray" tray_icon_gone
 echo "PASS: tray, menu, help, a second copy and quitting under wine"

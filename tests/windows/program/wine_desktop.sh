@@ -105,6 +105,8 @@ taskbar_buttons() {
     echo "$count"
 }
 
+taskbar_buttons_are() { [ "$(taskbar_buttons)" -eq "$1" ]; }
+
 # window_box LINE: "left top width height" of a line of windows_list.
 box_of() { awk -F'\t' '{ print $6, $7, $8, $9 }' <<<"$1"; }
 
@@ -157,7 +159,15 @@ menu_item() {
 
 # ---- the program ----
 
-program_running() { pgrep -f '^C:\\Orvetto\\orvetto\.exe' >/dev/null; }
+# The program's process bears its file's name; one that has ended may linger a moment unreaped.
+# The tests run side by side, each in a prefix of its own.
+program_running() {
+    local pid
+    for pid in $(pgrep -x -r R,S,D,T orvetto.exe); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+    done
+    return 1
+}
 program_ended() { ! program_running; }
 
 # screenshot NAME: what the display shows, in the artifacts.
@@ -171,4 +181,16 @@ screenshot() {
 set_options() {
     wine_run "$ORVETTO_OPTEDIT" set 'C:\Orvetto\Option.opt' "$@" >/dev/null ||
         fail "optedit could not set $*"
+}
+
+# answer_box TITLE KEY: a click on the box's icon makes it the window that takes the keys, which
+# it need not be when it opens over a hidden window; then KEY, until the box has gone.
+answer_box() {
+    local tries=10 box
+    while box=$(shown_window '^Qt[0-9]+QWindowIcon$' "$1"); do
+        [ $((tries -= 1)) -gt 0 ] || fail "the box $1 did not take $2"
+        click_in "$box" 30 50
+        xdotool key "$2"
+        sleep 1
+    done
 }
