@@ -1,5 +1,5 @@
 # The two entry points on a fresh Debian 12 machine: `make run` and `make test`.
-.PHONY: run test quick lint tidy bench bench-startup fuzz sanitize windows-test package package-test build build-for-tests configure clean
+.PHONY: run test quick lint tidy bench bench-startup fuzz sanitize windows-test windows-domain-test windows-program windows-program-test windows-package package package-test build build-for-tests configure clean
 
 run: build
 	@scripts/run.sh
@@ -47,11 +47,15 @@ sanitize:
 	cmake --build --preset asan
 	ctest --preset asan
 
-# The domain and the Windows platform layer cross-built with mingw-w64 in build-windows, and
-# every test of it run under wine, with no display, in a wine prefix that this run makes anew
-# (never ~/.wine).
+# The Windows side, under wine, with no display of the user's and in wine prefixes that the runs
+# make anew (never ~/.wine): first the domain and the Windows platform layer cross-built with
+# mingw-w64 in build-windows and their tests; then the whole program, orvetto.exe and its
+# installer, built in build-windows-program against the static Qt that scripts/windows-qt.sh
+# builds once into a cache outside the work tree, and driven on virtual displays of its own.
 windows_prefix = $(CURDIR)/build-windows/wineprefix
-windows-test:
+windows-test: windows-domain-test windows-program-test
+
+windows-domain-test:
 	@scripts/install-deps.sh windows
 	cmake --preset windows
 	@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null || true
@@ -59,6 +63,18 @@ windows-test:
 	cmake --build --preset windows
 	ctest --preset windows
 	@WINEPREFIX=$(windows_prefix) /usr/lib/wine/wineserver -k 2>/dev/null || true
+
+windows-program:
+	@scripts/install-deps.sh windows
+	ORVETTO_WINDOWS_QT=$$(scripts/windows-qt.sh) && export ORVETTO_WINDOWS_QT && \
+		cmake --preset windows-program && cmake --build --preset windows-program
+
+windows-program-test: windows-program
+	ctest --preset windows-program
+
+# The installer: build-windows-program/Orvetto-<version>-win64-setup.exe.
+windows-package: windows-program
+	@ls -l build-windows-program/Orvetto-*-win64-setup.exe
 
 # A Debian package of the program: build/orvetto_<version>_<arch>.deb.
 package: build
@@ -81,4 +97,4 @@ build-for-tests:
 	cmake --build --preset default
 
 clean:
-	rm -rf build build-asan build-fuzz build-windows
+	rm -rf build build-asan build-fuzz build-windows build-windows-program

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lists windows as the tests of the Windows program look at them, one line a window, fields
 // separated by tabs: handle, process, shown (1 or 0), class, title in UTF-8, left, top, width,
-// height, owner's handle, style, extended style.
-//   window_list              every top-level window
-//   window_list CLASS        the windows inside the first top-level window of that class
+// height, owner's handle, style and extended style, of every top-level window.
 #include <windows.h>
 
 #include <cstdio>
@@ -39,16 +37,8 @@ BOOL CALLBACK Print(HWND window, LPARAM) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t* argv[]) {
-    if (argc < 2) {
-        EnumWindows(Print, 0);
-    } else {
-        const HWND parent = FindWindowW(argv[1], nullptr);
-        if (parent == nullptr) {
-            return 1;
-        }
-        EnumChildWindows(parent, Print, 0);
-    }
+int main() {
+    EnumWindows(Print, 0);
     std::fflush(stdout);
     return 0;
 }

@@ -6,7 +6,7 @@
 # %LOCALAPPDATA%\Orvetto (Program Files is no place for them) and counts a connection; /S
 # uninstalls all of it and the Run value, and keeps the user's log and settings.
 set -eu
-# shellcheck source=wine_desktop.sh
+# shellcheck source-path=SCRIPTDIR source=wine_desktop.sh
 source "$(dirname "$0")/wine_desktop.sh"
 bound_time 300 "$@"
 wine_begin windows-installer
@@ -51,7 +51,7 @@ await 10 "the checkpoint in %LOCALAPPDATA%\\Orvetto" test -s "$user_files/Proces
 set_connections 0
 await 10 "the session in the log" test -s "$user_files/Data.data"
 [ "$(stat -c %s "$user_files/Data.data")" -eq 32 ] || fail "the log holds $(stat -c %s "$user_files/Data.data") bytes"
-[ ! -e "$installed/Data.data" ] && [ ! -e "$installed/Option.opt" ] ||
+{ [ ! -e "$installed/Data.data" ] && [ ! -e "$installed/Option.opt" ]; } ||
     fail "the program kept its files in Program Files"
 tray_right_click
 await 5 "the tray menu" menu_shown

@@ -5,7 +5,7 @@
 # Windows" writes and empties the Run value; the colours of a scheme reach all three windows;
 # the caption strip drags the window.
 set -eu
-# shellcheck source=wine_desktop.sh
+# shellcheck source-path=SCRIPTDIR source=wine_desktop.sh
 source "$(dirname "$0")/wine_desktop.sh"
 bound_time 300 "$@"
 wine_begin windows-settings
@@ -82,7 +82,7 @@ click_in "$dialog" 272 263
 await 10 "the Run value to be emptied" run_value_is ''
 [ "$(stat -c %s "$program_folder/Option.opt")" -eq 27 ] ||
     fail "Option.opt holds $(stat -c %s "$program_folder/Option.opt") bytes"
-[ "$(option RunAtStartup)" = 0 ] && [ "$(option SchemeName)" = Test ] ||
+{ [ "$(option RunAtStartup)" = 0 ] && [ "$(option SchemeName)" = Test ]; } ||
     fail "Option.opt holds $(wine_run "$ORVETTO_OPTEDIT" show 'C:\Orvetto\Option.opt' | xargs)"
 screenshot settings-program-page
 click_in "$dialog" 17 121

@@ -6,7 +6,7 @@
 # second when the connection ends; two connections end a session; quitting while connected keeps
 # every counted second in Process, and the next start moves it into the log.
 set -eu
-# shellcheck source=wine_desktop.sh
+# shellcheck source-path=SCRIPTDIR source=wine_desktop.sh
 source "$(dirname "$0")/wine_desktop.sh"
 bound_time 300 "$@"
 wine_begin windows-tracking
@@ -51,7 +51,7 @@ awk -v s="$seconds" -v a="$connected" -v b="$cut" \
     'BEGIN { up = b - a; exit !(s == int(s) && s >= up - 1.5 && s <= up + 0.5 && s > 6) }' ||
     fail "the log holds $seconds s of a connection up from $connected to $cut"
 span=$(($(date -d "$end" +%s) - $(date -d "$start" +%s)))
-[ $((span - ${seconds%.*})) -ge -1 ] && [ $((span - ${seconds%.*})) -le 1 ] ||
+{ [ $((span - ${seconds%.*})) -ge -1 ] && [ $((span - ${seconds%.*})) -le 1 ]; } ||
     fail "the session runs $start to $end for $seconds s"
 screenshot logged
 
@@ -91,6 +91,7 @@ mkdir "$WINEPREFIX/drive_c/Журнал сеансов"
 cp "$log" "$WINEPREFIX/drive_c/Журнал сеансов/Data.data"
 exported=$(LC_ALL=C.UTF-8 wine_run 'C:\Orvetto\orvetto.exe' --export csv --data 'C:\Журнал сеансов' |
     tr -d '\r')
-[ "$(wc -l <<<"$exported")" -eq 4 ] && [ "$(sed -n 1p <<<"$exported")" = date,start,end,duration_seconds,pending ] ||
+{ [ "$(wc -l <<<"$exported")" -eq 4 ] &&
+    [ "$(sed -n 1p <<<"$exported")" = date,start,end,duration_seconds,pending ]; } ||
     fail "--export from a Cyrillic folder printed: $exported"
 echo "PASS: sessions counted, checkpointed, logged and kept under wine"

@@ -6,13 +6,13 @@
 # "Справка" and "Выход" does its work; a second copy says that one runs and ends while the first
 # goes on.
 set -eu
-# shellcheck source=wine_desktop.sh
+# shellcheck source-path=SCRIPTDIR source=wine_desktop.sh
 source "$(dirname "$0")/wine_desktop.sh"
 bound_time 300 "$@"
 wine_begin windows-tray
 
 install_portable
-cp "$ORVETTO_OPEN_RECORDER" "$WINEPREFIX/drive_c/open_recorder.exe"
+cp "${ORVETTO_OPEN_RECORDER:?}" "$WINEPREFIX/drive_c/open_recorder.exe"
 wine_run reg add 'HKCR\.chm' /ve /d Orvetto.TestHelp /f >/dev/null 2>&1
 wine_run reg add 'HKCR\Orvetto.TestHelp\shell\open\command' /ve \
     /d '"C:\open_recorder.exe" "%1"' /f >/dev/null 2>&1

@@ -6,9 +6,10 @@
 # through xdotool, and a look at the desktop's windows from inside wine.
 #
 # The CMake file hands the paths of the built programs in ORVETTO_EXE, ORVETTO_HELP_CHM,
-# ORVETTO_INSTALLER, ORVETTO_TEST_RASAPI, ORVETTO_OPEN_RECORDER and ORVETTO_WINDOW_LIST.
+# ORVETTO_INSTALLER, ORVETTO_TEST_RASAPI, ORVETTO_OPEN_RECORDER, ORVETTO_WINDOW_LIST,
+# ORVETTO_OPTEDIT and ORVETTO_LOGDUMP.
 
-# shellcheck source=../../e2e/desktop.sh
+# shellcheck source-path=SCRIPTDIR source=../../e2e/desktop.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/desktop.sh"
 
 readonly wine_dir=${ORVETTO_WINE_DIR:-/usr/lib/wine}
@@ -69,7 +70,7 @@ start_program() { start_desktop_with 'C:\Orvetto\orvetto.exe'; }
 
 # One line a window: handle, process, shown, class, title, left, top, width, height, owner,
 # style, extended style (tests/windows/program/WindowList.cpp).
-windows_list() { wine_run "$ORVETTO_WINDOW_LIST" "$@" 2>/dev/null | tr -d '\r'; }
+windows_list() { wine_run "$ORVETTO_WINDOW_LIST" 2>/dev/null | tr -d '\r'; }
 
 taskbar_shown() { windows_list | awk -F'\t' '$4 == "Shell_TrayWnd" && $3 == 1' | grep -q .; }
 
@@ -96,7 +97,7 @@ box_gone() { ! box_shown "$1"; }
 taskbar_buttons() {
     local count=0 shown class owner extended
     while IFS=$'\t' read -r _ _ shown class _ _ _ _ _ owner _ extended; do
-        [ "$shown" = 1 ] && [ "$class" != Shell_TrayWnd ] || continue
+        { [ "$shown" = 1 ] && [ "$class" != Shell_TrayWnd ]; } || continue
         extended=$((16#$extended))
         if ((extended & 0x40000)) || { [ $((16#$owner)) -eq 0 ] && ! ((extended & 0x80)); }; then
             count=$((count + 1))
@@ -142,11 +143,17 @@ click_in() {
     click_at $((left + $2)) $((top + $3)) "${4:-1}"
 }
 
-tray_double_click() { double_click_at $(tray_icon_point); }
+tray_double_click() {
+    local x y
+    read -r x y < <(tray_icon_point)
+    double_click_at "$x" "$y"
+}
 # The pointer leaves the icon after the click, as a hand on its way to the menu does, before the
 # icon's tooltip shows: wine's tooltip takes the keys from an open menu.
 tray_right_click() {
-    click_at $(tray_icon_point) 3
+    local x y
+    read -r x y < <(tray_icon_point)
+    click_at "$x" "$y" 3
     xdotool mousemove 400 300
 }
 
