@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/IoError.h"
+#include "log/SessionFiles.h"
 
 namespace orvetto {
 namespace {
@@ -33,60 +34,61 @@ private:
     std::string path_;
 };
 
-// The log with the waiting checkpoint in the place where taking it would append it: after the
-// last whole record, over a trailing partial one.
+// The log's first `kept` bytes (a missing log has none), then the waiting checkpoint: after the
+// last whole record, over a trailing partial one, or in the place of the record of its session.
 class LogWithCheckpoint final : public File {
 public:
-    LogWithCheckpoint(std::unique_ptr<File> log, std::string path, const SessionRecBytes& pending)
-        : log_(std::move(log), std::move(path)),
-          logEnd_(log_.Size() / kSessionRecSize * kSessionRecSize),
-          pending_(pending) {}
+    LogWithCheckpoint(std::unique_ptr<File> log, std::string path, std::uint64_t kept,
+                      const SessionRecBytes& pending)
+        : log_(std::move(log)), path_(std::move(path)), kept_(kept), pending_(pending) {}
 
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
         auto* out = static_cast<std::uint8_t*>(buffer);
         std::size_t done = 0;
-        if (offset < logEnd_) {
+        if (offset < kept_) {
             std::size_t want =
-                static_cast<std::size_t>(std::min<std::uint64_t>(size, logEnd_ - offset));
-            done = log_.ReadAt(offset, out, want);
+                static_cast<std::size_t>(std::min<std::uint64_t>(size, kept_ - offset));
+            done = log_->ReadAt(offset, out, want);
             if (done < want) {
                 return done;  // the log was cut while it was read: no record beyond the cut
             }
         }
         std::uint64_t at = offset + done;
-        if (done < size && at >= logEnd_ && at < logEnd_ + kSessionRecSize) {
-            auto from = static_cast<std::size_t>(at - logEnd_);
+        if (done < size && at >= kept_ && at < kept_ + kSessionRecSize) {
+            auto from = static_cast<std::size_t>(at - kept_);
             std::size_t count = std::min(size - done, kSessionRecSize - from);
             std::memcpy(out + done, pending_.data() + from, count);
             done += count;
         }
         return done;
     }
-    void WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
-        log_.WriteAt(offset, data, size);
-    }
-    std::uint64_t Size() override { return logEnd_ + kSessionRecSize; }
-    void Truncate(std::uint64_t size) override { log_.Truncate(size); }
-    void Sync() override { log_.Sync(); }
+    void WriteAt(std::uint64_t, const void*, std::size_t) override { Refuse(path_); }
+    std::uint64_t Size() override { return kept_ + kSessionRecSize; }
+    void Truncate(std::uint64_t) override { Refuse(path_); }
+    void Sync() override { Refuse(path_); }
 
 private:
-    ReadOnlyFile log_;
-    std::uint64_t logEnd_;
+    std::unique_ptr<File> log_;
+    std::string path_;
+    std::uint64_t kept_;
     SessionRecBytes pending_;
 };
+
+std::optional<TSessionRec> LastRecord(File& log, std::uint64_t end) {
+    SessionRecBytes last{};
+    if (end == 0 || log.ReadAt(end - kSessionRecSize, last.data(), last.size()) != last.size()) {
+        return std::nullopt;
+    }
+    return DecodeSessionRec(last.data());
+}
 
 }  // namespace
 
 LogPreview::LogPreview(FileSystem& fileSystem, const std::string& directory)
     : fileSystem_(fileSystem),
       logPath_(directory + "Data.data"),
-      checkpointPath_(directory + "Process") {
-    std::optional<SessionRecBytes> waiting = ReadWaitingCheckpoint();
-    if (waiting && !LogEndsWith(*waiting)) {
-        pendingBytes_ = waiting;
-        pending_ = DecodeSessionRec(waiting->data());
-    }
-}
+      checkpointPath_(directory + "Process"),
+      waiting_(ReadWaitingCheckpoint()) {}
 
 std::optional<SessionRecBytes> LogPreview::ReadWaitingCheckpoint() {
     try {
@@ -100,28 +102,42 @@ std::optional<SessionRecBytes> LogPreview::ReadWaitingCheckpoint() {
     return std::nullopt;
 }
 
-bool LogPreview::LogEndsWith(const SessionRecBytes& record) {
+std::unique_ptr<File> LogPreview::OpenLog() {
+    std::unique_ptr<File> log;
     try {
-        std::unique_ptr<File> log = fileSystem_.Open(logPath_, OpenMode::ReadOnly);
-        std::uint64_t end = log->Size() / kSessionRecSize * kSessionRecSize;
-        SessionRecBytes last{};
-        return end > 0 &&
-               log->ReadAt(end - kSessionRecSize, last.data(), last.size()) == last.size() &&
-               last == record;
-    } catch (const IoError&) {
-        return false;  // the reading of the log itself reports why it cannot be read
+        log = fileSystem_.Open(logPath_, OpenMode::ReadOnly);
+    } catch (const IoError& error) {
+        // The window makes a missing log and takes the checkpoint into it.
+        if (!waiting_ || error.ErrorNumber() != ENOENT) {
+            throw;
+        }
     }
+    pending_.reset();
+    const std::uint64_t end = log ? log->Size() / kSessionRecSize * kSessionRecSize : 0;
+    std::optional<TSessionRec> last;
+    if (waiting_ && log) {
+        last = LastRecord(*log, end);
+    }
+    const CheckpointFold fold = waiting_
+                                    ? FoldOfCheckpoint(last, DecodeSessionRec(waiting_->data()))
+                                    : CheckpointFold::KeepLast;
+    if (fold == CheckpointFold::KeepLast) {
+        return std::make_unique<ReadOnlyFile>(std::move(log), logPath_);
+    }
+    pending_ = DecodeSessionRec(waiting_->data());
+    return std::make_unique<LogWithCheckpoint>(
+        std::move(log), logPath_, fold == CheckpointFold::Append ? end : end - kSessionRecSize,
+        *waiting_);
 }
 
 std::unique_ptr<File> LogPreview::Open(const std::string& path, OpenMode) {
-    if (path == checkpointPath_ && pendingBytes_) {
+    if (path == checkpointPath_ && waiting_) {
         throw IoError(ENOENT, path);
     }
-    std::unique_ptr<File> file = fileSystem_.Open(path, OpenMode::ReadOnly);
-    if (path == logPath_ && pendingBytes_) {
-        return std::make_unique<LogWithCheckpoint>(std::move(file), path, *pendingBytes_);
+    if (path == logPath_) {
+        return OpenLog();
     }
-    return std::make_unique<ReadOnlyFile>(std::move(file), path);
+    return std::make_unique<ReadOnlyFile>(fileSystem_.Open(path, OpenMode::ReadOnly), path);
 }
 
 void LogPreview::Rename(const std::string&, const std::string& to) {

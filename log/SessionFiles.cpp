@@ -30,17 +30,16 @@ void PutBackQuietly(File& log, std::uint64_t offset, const SessionRecBytes& reco
     }
 }
 
-// A checkpoint and a record are one session when they began on the same day at the same moment:
-// a fold cut short after its append, or an older checkpoint that a power cut brought back.
-bool SameSession(const TSessionRec& a, const TSessionRec& b) {
-    return a.Day == b.Day && a.StartTime == b.StartTime;
-}
-
-bool Longer(const SessionRecBytes& checkpoint, const SessionRecBytes& record) {
-    return DecodeSessionRec(checkpoint.data()).Duration > DecodeSessionRec(record.data()).Duration;
-}
-
 }  // namespace
+
+CheckpointFold FoldOfCheckpoint(const std::optional<TSessionRec>& last,
+                                const TSessionRec& waiting) {
+    if (!last || last->Day != waiting.Day || last->StartTime != waiting.StartTime) {
+        return CheckpointFold::Append;
+    }
+    return waiting.Duration > last->Duration ? CheckpointFold::ReplaceLast
+                                             : CheckpointFold::KeepLast;
+}
 
 SessionFiles::SessionFiles(FileSystem& fileSystem, std::string directory)
     : fileSystem_(fileSystem), directory_(std::move(directory)) {}
@@ -80,24 +79,22 @@ SessionFiles::TakeResult SessionFiles::TakeCheckpoint() {
     std::unique_ptr<File> log = fileSystem_.Open(LogPath(), OpenMode::CreateReadWrite);
     std::uint64_t end = log->Size() / kSessionRecSize * kSessionRecSize;
     SessionRecBytes last{};
-    const bool sameSession =
-        end > 0 && log->ReadAt(end - kSessionRecSize, last.data(), last.size()) == last.size() &&
-        SameSession(DecodeSessionRec(last.data()), DecodeSessionRec(waiting.data()));
-    bool appended = false;
+    const bool hasLast =
+        end > 0 && log->ReadAt(end - kSessionRecSize, last.data(), last.size()) == last.size();
+    const CheckpointFold fold =
+        FoldOfCheckpoint(hasLast ? std::optional(DecodeSessionRec(last.data())) : std::nullopt,
+                         DecodeSessionRec(waiting.data()));
+    const bool appended = fold == CheckpointFold::Append;
     try {
-        if (!sameSession) {
-            log->WriteAt(end, waiting.data(), waiting.size());
-            log->Sync();
-            appended = true;
-        } else if (Longer(waiting, last)) {
-            log->WriteAt(end - kSessionRecSize, waiting.data(), waiting.size());
+        if (fold != CheckpointFold::KeepLast) {
+            log->WriteAt(appended ? end : end - kSessionRecSize, waiting.data(), waiting.size());
             log->Sync();
         }
     } catch (const IoError&) {
-        if (sameSession) {
-            PutBackQuietly(*log, end - kSessionRecSize, last);
-        } else {
+        if (appended) {
             CutBackQuietly(*log, end);
+        } else {
+            PutBackQuietly(*log, end - kSessionRecSize, last);
         }
         throw;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,13 @@
 #include "log/SessionRec.h"
 
 namespace orvetto {
+
+// How a waiting checkpoint joins a log whose last whole record is `last` (none when the log is
+// empty): appended after it or, when the two are one session (the same day and the same start:
+// a fold cut short after its append, or an older checkpoint that a power cut brought back),
+// kept once, as the longer of the two. The one rule of the window and of every reader of the log.
+enum class CheckpointFold { Append, ReplaceLast, KeepLast };
+CheckpointFold FoldOfCheckpoint(const std::optional<TSessionRec>& last, const TSessionRec& waiting);
 
 // The three session files in the program's folder: the log `Data.data`, the checkpoint
 // `Process` of the running session and the staging file `DataCopy.data` of a rewrite.

@@ -68,6 +68,60 @@ TEST_F(DayReportTest, TotalsMatchTheWindowOnEveryDay) {
         << "the waiting checkpoint is listed last";
 }
 
+// A checkpoint of the session the log ends with (a fold cut short, or an older checkpoint that
+// a power cut brought back) is that session once, as long as the longer of the two, as the
+// window takes it; and a checkpoint beside no log yet is the whole log.
+TEST_F(DayReportTest, AWaitingCheckpointCountsAsTheWindowTakesIt) {
+    struct Case {
+        const char* name;
+        std::vector<TSessionRec> log;
+        bool logMade;
+        TSessionRec checkpoint;
+        const char* report;
+    };
+    const TSessionRec early = Session(Day(2026, 12, 1), Hms(10, 0, 0), Hms(0, 10, 0));
+    const Case cases[] = {
+        {"a longer checkpoint of the last session",
+         {early, Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 20))},
+         true,
+         Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 30)),
+         "03.12.2026\n"
+         "Ном.  Начало    Конец     Длительн.\n"
+         "1     11:00:00  11:00:30  0:00:30\n"
+         "Общее время за день:     0:00:30\n"
+         "Общее время за месяц:   0:10:30\n"},
+        {"an older, shorter checkpoint of the last session",
+         {early, Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 40))},
+         true,
+         Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 30)),
+         "03.12.2026\n"
+         "Ном.  Начало    Конец     Длительн.\n"
+         "1     11:00:00  11:00:40  0:00:40\n"
+         "Общее время за день:     0:00:40\n"
+         "Общее время за месяц:   0:10:40\n"},
+        {"a checkpoint beside no log",
+         {},
+         false,
+         Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 30)),
+         "03.12.2026\n"
+         "Ном.  Начало    Конец     Длительн.\n"
+         "1     11:00:00  11:00:30  0:00:30\n"
+         "Общее время за день:     0:00:30\n"
+         "Общее время за месяц:   0:00:30\n"},
+    };
+    for (const Case& c : cases) {
+        test::TempDir folder;
+        if (c.logMade) {
+            folder.Write("Data.data", Bytes(c.log));
+        }
+        folder.Write("Process", Bytes({c.checkpoint}));
+        test::FolderState before = test::StateOf(folder);
+        EXPECT_EQ(Report(folder, Day(2026, 12, 3)), c.report) << c.name;
+        EXPECT_EQ(Report(folder, Day(2026, 12, 3)), WindowText(folder, Day(2026, 12, 3))) << c.name;
+        EXPECT_EQ(test::StateOf(folder), before) << c.name;
+    }
+}
+
 TEST_F(DayReportTest, MonthExamplesReadInFullHours) {
     struct Example {
         TDateTime first;
@@ -97,7 +151,6 @@ TEST_F(DayReportTest, AnEmptyLogGivesTheHeaderAndZeroTotals) {
 }
 
 TEST_F(DayReportTest, AMissingLogIsAnErrorAndStaysMissing) {
-    dir.Write("Process", Bytes({Session(Day(2026, 12, 18), Hms(9, 0, 0), Hms(0, 0, 5))}));
     test::FolderState before = test::StateOf(dir);
     try {
         Report(dir, Day(2026, 12, 18));

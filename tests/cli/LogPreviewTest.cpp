@@ -16,13 +16,45 @@ using test::Day;
 using test::Hms;
 using test::Session;
 
+// Opens the log whenever it is asked to; runs `before` first on the opening numbered `at`.
+class LogOpenHook final : public FileSystem {
+public:
+    LogOpenHook(FileSystem& fileSystem, std::string log, int at, std::function<void()> before)
+        : fileSystem_(fileSystem), log_(std::move(log)), at_(at), before_(std::move(before)) {}
+
+    std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override {
+        if (path == log_ && ++opened_ == at_) {
+            before_();
+        }
+        return fileSystem_.Open(path, mode);
+    }
+    void Rename(const std::string& from, const std::string& to) override {
+        fileSystem_.Rename(from, to);
+    }
+    void Remove(const std::string& path) override { fileSystem_.Remove(path); }
+    void SyncDirectory(const std::string& directory) override {
+        fileSystem_.SyncDirectory(directory);
+    }
+    std::vector<std::string> ListDirectory(const std::string& directory) override {
+        return fileSystem_.ListDirectory(directory);
+    }
+
+private:
+    FileSystem& fileSystem_;
+    std::string log_;
+    int at_;
+    std::function<void()> before_;
+    int opened_ = 0;
+};
+
 class LogPreviewTest : public ::testing::Test {
 protected:
-    std::vector<TSessionRec> Seen() {
-        LogPreview preview(SystemFileSystem(), dir.Dir());
+    std::vector<TSessionRec> Seen(FileSystem& fileSystem = SystemFileSystem()) {
+        LogPreview preview(fileSystem, dir.Dir());
         SessionFiles files(preview, dir.Dir());
         std::vector<TSessionRec> seen;
         files.ForEachLogRecord([&](const TSessionRec& record) { seen.push_back(record); });
+        pending = preview.Pending().has_value();
         return seen;
     }
 
@@ -30,6 +62,7 @@ protected:
     const TSessionRec first = Session(Day(2026, 12, 17), Hms(9, 0, 0), Hms(0, 10, 0));
     const TSessionRec second = Session(Day(2026, 12, 18), Hms(8, 0, 0), Hms(0, 20, 0));
     const TSessionRec waiting = Session(Day(2026, 12, 18), Hms(10, 0, 0), Hms(0, 0, 7));
+    bool pending = false;
 };
 
 TEST_F(LogPreviewTest, ShowsTheWaitingCheckpointWhereTakingItWouldPutIt) {
@@ -61,6 +94,21 @@ TEST_F(LogPreviewTest, ShowsTheWaitingCheckpointWhereTakingItWouldPutIt) {
          Bytes({waiting}),
          {first, waiting},
          false},
+        {"in the place of a shorter record of its session",
+         Bytes({first, Session(Day(2026, 12, 18), Hms(10, 0, 0), Hms(0, 0, 3))}),
+         Bytes({waiting}),
+         {first, waiting},
+         true},
+        {"not over a longer record of its session (an older checkpoint back after a power cut)",
+         Bytes({first, Session(Day(2026, 12, 18), Hms(10, 0, 0), Hms(0, 0, 9))}),
+         Bytes({waiting}),
+         {first, Session(Day(2026, 12, 18), Hms(10, 0, 0), Hms(0, 0, 9))},
+         false},
+        {"after a record of the same start on another day",
+         Bytes({Session(Day(2026, 12, 17), Hms(10, 0, 0), Hms(0, 0, 3))}),
+         Bytes({waiting}),
+         {Session(Day(2026, 12, 17), Hms(10, 0, 0), Hms(0, 0, 3)), waiting},
+         true},
         {"not from a short checkpoint", Bytes({first}), shortCheckpoint, {first}, false},
     };
     for (const Case& c : cases) {
@@ -68,8 +116,7 @@ TEST_F(LogPreviewTest, ShowsTheWaitingCheckpointWhereTakingItWouldPutIt) {
         dir.Write("Process", c.checkpoint);
         test::FolderState before = test::StateOf(dir);
         EXPECT_EQ(Seen(), c.seen) << c.name;
-        EXPECT_EQ(LogPreview(SystemFileSystem(), dir.Dir()).Pending().has_value(), c.pending)
-            << c.name;
+        EXPECT_EQ(pending, c.pending) << c.name;
         EXPECT_EQ(test::StateOf(dir), before) << c.name;
     }
 }
@@ -77,7 +124,28 @@ TEST_F(LogPreviewTest, ShowsTheWaitingCheckpointWhereTakingItWouldPutIt) {
 TEST_F(LogPreviewTest, WithoutACheckpointShowsTheLogAsItIs) {
     dir.Write("Data.data", Bytes({first, second}));
     EXPECT_EQ(Seen(), (std::vector<TSessionRec>{first, second}));
-    EXPECT_FALSE(LogPreview(SystemFileSystem(), dir.Dir()).Pending());
+    EXPECT_FALSE(pending);
+}
+
+// A missing log beside a waiting checkpoint is the log the window would make of it.
+TEST_F(LogPreviewTest, AMissingLogBesideACheckpointHoldsTheCheckpoint) {
+    dir.Write("Process", Bytes({waiting}));
+    EXPECT_EQ(Seen(), (std::vector<TSessionRec>{waiting}));
+    EXPECT_TRUE(pending);
+}
+
+// The running copy takes the checkpoint into the log while a reader reads: after the reader has
+// read Process, before any of its openings of the log. The session shows once, never twice.
+TEST_F(LogPreviewTest, ACheckpointTakenWhileReadingShowsOnce) {
+    for (int at : {1, 2}) {
+        dir.Write("Data.data", Bytes({first}));
+        dir.Write("Process", Bytes({waiting}));
+        LogOpenHook takenAt(SystemFileSystem(), dir.File("Data.data"), at, [this] {
+            SessionFiles(SystemFileSystem(), dir.Dir()).TakeCheckpoint();
+        });
+        EXPECT_EQ(Seen(takenAt), (std::vector<TSessionRec>{first, waiting}))
+            << "taken before the opening " << at;
+    }
 }
 
 TEST_F(LogPreviewTest, RefusesEveryChange) {

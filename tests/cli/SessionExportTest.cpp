@@ -50,6 +50,23 @@ TEST_F(SessionExportTest, CsvListsEveryRecordInFileOrderAndTheCheckpointLast) {
               "2026-12-18,22:00:00,22:00:12,12,true\n");
 }
 
+// A checkpoint of the session the log ends with is that session once, the longer of the two;
+// it is pending only where it is the longer, since only then does taking it change the log.
+TEST_F(SessionExportTest, ACheckpointOfTheLastSessionIsExportedOnce) {
+    const TSessionRec early = Session(Day(2026, 12, 1), Hms(10, 0, 0), Hms(0, 10, 0));
+    dir.Write("Data.data", Bytes({early, Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 20))}));
+    dir.Write("Process", Bytes({Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 30))}));
+    EXPECT_EQ(Export(ExportFormat::Csv),
+              "date,start,end,duration_seconds,pending\n"
+              "2026-12-01,10:00:00,10:10:00,600,false\n"
+              "2026-12-03,11:00:00,11:00:30,30,true\n");
+    dir.Write("Data.data", Bytes({early, Session(Day(2026, 12, 3), Hms(11, 0, 0), Hms(0, 0, 40))}));
+    EXPECT_EQ(Export(ExportFormat::Csv),
+              "date,start,end,duration_seconds,pending\n"
+              "2026-12-01,10:00:00,10:10:00,600,false\n"
+              "2026-12-03,11:00:00,11:00:40,40,false\n");
+}
+
 TEST_F(SessionExportTest, JsonHoldsTheSameFields) {
     dir.Write("Data.data", Bytes(log));
     dir.Write("Process", Bytes({waiting}));
