@@ -13,7 +13,8 @@ namespace orvetto {
 // (the tray menu's quit, and the end signals of the desktop session), the desktop session's
 // request to save its programs' data, and the loss of the display, on which the platform layer
 // ends the program through exit(). Nothing can show an error any more at these moments: what
-// save throws goes to the standard error output.
+// save throws goes to the standard error output, and the program's exit status says that the
+// last save failed, so that a session manager or a script sees it.
 class EndOfRun {
 public:
     EndOfRun(QGuiApplication& application, std::function<void()> save);
@@ -21,8 +22,14 @@ public:
     EndOfRun(const EndOfRun&) = delete;
     EndOfRun& operator=(const EndOfRun&) = delete;
 
+    // The status the program ends with after its event loop returned `loopStatus`.
+    int ExitStatus(int loopStatus) const;
+
 private:
+    void Save();
+
     std::function<void()> save_;
+    bool lastSaveFailed_ = false;
     QMetaObject::Connection commitData_;
     QMetaObject::Connection aboutToQuit_;
 };

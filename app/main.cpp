@@ -89,5 +89,5 @@ int main(int argc, char* argv[]) {
                                         [&form2] { return form2.ShowForLaterCopy(); });
     orvetto::EndOfRun endOfRun(application, [&core] { core.SaveCountedTime(); });
     form2.show();
-    return QApplication::exec();
+    return endOfRun.ExitStatus(QApplication::exec());
 }

@@ -11,7 +11,8 @@
 # Then the program is killed during a session, and started on the full disk: folding the
 # waiting checkpoint fails, the box says "Disk full." again, and neither the log nor the
 # checkpoint changes. With room again, the next session folds the waiting one first, and both
-# enter the log once.
+# enter the log once. Last, the program is ended while the disk is full: it says that the time
+# counted last could not be saved, and its exit status is a failure.
 #
 #   disk_full.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS
 set -u
@@ -142,6 +143,25 @@ fold_on_full_disk() {
     echo "PASS: the next session folded the waiting one first; both entered the log once"
 }
 
+# The desktop session ends the program while the disk is full: the final checkpoint of every
+# counted second fails, the program says so on its error output and ends with a status that
+# says it failed, so that a session manager or a script sees it.
+quit_on_full_disk() {
+    start_tracked_session
+    fill_disk
+    check_full_disk_box disk-full-quit-box
+    kill -TERM "$program_pid"
+    wait "$program_pid"
+    local status=$?
+    [ "$status" -ne 0 ] ||
+        fail "the program ended with status 0 although the time counted last could not be saved"
+    grep -q "Orvetto: the time counted last could not be saved: Disk full" "$scratch/orvetto.log" ||
+        fail "the error output does not tell of the failed save"
+    echo "PASS: ended on the full disk, the program said the last save failed, status $status"
+    make_room
+    take_link_down
+}
+
 run_test() {
     wait_clear_of_midnight 90
     app=$scratch/app
@@ -152,6 +172,7 @@ run_test() {
     cp "$app/Data.data" "$scratch/earlier.data"
     checkpoint_on_full_disk
     fold_on_full_disk
+    quit_on_full_disk
     counted_whole_time "$first_seconds" "$first_up_seconds" ||
         fail "the session with the error box open counts ${first_seconds}s, the link was up" \
             "${first_up_seconds}s"
