@@ -17,6 +17,7 @@ AppCore::AppCore(FileSystem& fileSystem, std::string dataDirectory,
       autostart_(std::move(autostart)),
       programPath_(std::move(programPath)) {
     view_.picked = clock_.Today();
+    files_.RemoveLeftoverStaging();
 }
 
 // The window that answers first gives the colours shown; with none, those in force.

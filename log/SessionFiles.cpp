@@ -110,11 +110,24 @@ SessionFiles::TakeResult SessionFiles::TakeCheckpoint() {
     return TakeResult::Taken;
 }
 
+// A log kept elsewhere through a link is rewritten where it lies: the staging file lies beside
+// the file the link leads to.
+std::string SessionFiles::StagingPathOfLog() {
+    return FolderOf(fileSystem_.ResolveLinks(LogPath())) + "DataCopy.data";
+}
+
+void SessionFiles::RemoveLeftoverStaging() {
+    try {
+        RemoveQuietly(fileSystem_, StagingPathOfLog());
+    } catch (const IoError&) {
+    }
+}
+
 void SessionFiles::RewriteLog(const std::function<bool(const TSessionRec&)>& keep) {
-    // A log kept elsewhere through a link is rewritten where it lies; the link stays.
+    // The link stays.
     const std::string log = fileSystem_.ResolveLinks(LogPath());
     const std::string folder = FolderOf(log);
-    const std::string staging = folder + "DataCopy.data";
+    const std::string staging = StagingPathOfLog();
     try {
         std::unique_ptr<File> copy = CreateTemporaryFile(fileSystem_, staging);
         std::vector<std::uint8_t> kept;

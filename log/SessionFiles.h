@@ -54,7 +54,13 @@ public:
     // file it leads to is rewritten (the staging file lies beside that one) and the link stays.
     void RewriteLog(const std::function<bool(const TSessionRec&)>& keep);
 
+    // A rewrite cut short by a kill or a power cut leaves its staging file, as large as the log;
+    // the next start removes that file, beside the file the log leads to, and nothing else. A
+    // failure leaves it for the next rewrite, which replaces it.
+    void RemoveLeftoverStaging();
+
 private:
+    std::string StagingPathOfLog();
     std::unique_ptr<File> OpenLogForReading();
     std::vector<std::uint8_t>& ChunkBuffer();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,41 @@ TEST_F(AppCoreTest, FailedStepsLeaveTheLaterOnesDoneAndAreRaisedTogether) {
                   "Read beyond end of file.\n" + std::string(kAutostartFailure));
     }
     EXPECT_EQ(steps.back(), "main settings 1");
+}
+
+// A rewrite cut short leaves its staging file, as large as the log: the next start removes it,
+// beside the file the log leads to, and leaves every other file as it was.
+TEST_F(AppCoreTest, AStartRemovesTheStagingFileOfARewriteCutShort) {
+    const std::vector<unsigned char> log =
+        test::Bytes({test::Session(Day(2026, 12, 17), Hms(9, 0, 0), Hms(0, 1, 0))});
+    const std::vector<unsigned char> checkpoint =
+        test::Bytes({test::Session(Day(2026, 12, 18), Hms(9, 0, 0), Hms(0, 0, 5))});
+    const std::vector<unsigned char> leftover(100'000, 0xAB);
+    test::TempDir elsewhere;
+#ifdef _WIN32
+    const bool kinds[] = {false};  // wine makes no links
+#else
+    const bool kinds[] = {false, true};
+#endif
+    for (bool linked : kinds) {
+        const test::TempDir& logFolder = linked ? elsewhere : dir;
+        logFolder.Write("Data.data", log);
+        logFolder.Write("DataCopy.data", leftover);
+        if (linked) {
+            dir.Remove("Data.data");
+            std::filesystem::create_symlink(elsewhere.File("Data.data"), dir.File("Data.data"));
+            dir.Write("DataCopy.data", leftover);  // no staging file of this log: it stays
+        }
+        dir.Write("Process", checkpoint);
+        AppCore started(SystemFileSystem(), dir.Dir(), std::make_unique<test::FakeProbe>(), clock,
+                        std::make_unique<RecordingAutostart>(steps, autostartFails), "/o/orvetto");
+        EXPECT_FALSE(logFolder.Exists("DataCopy.data")) << linked;
+        EXPECT_EQ(logFolder.Read("Data.data"), log) << linked;
+        EXPECT_EQ(dir.Read("Process"), checkpoint) << linked;
+        if (linked) {
+            EXPECT_EQ(dir.Read("DataCopy.data"), leftover);
+        }
+    }
 }
 
 TEST_F(AppCoreTest, CommandsReachTheTrackerAndTheLog) {
