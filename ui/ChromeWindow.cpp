@@ -115,17 +115,40 @@ void ChromeWindow::hideEvent(QHideEvent* event) {
     }
 }
 
+// A press in the drag zone only readies a move: the window manager takes the window on the first
+// motion with the left button still held. A move begun on the press would never end when the
+// release reaches the program with the press (a quick click, or one while the program is busy):
+// the window manager has missed the release, and the window would follow the pointer. The
+// window manager moves the window by the pointer's way from where it takes it on, the end of
+// that first motion (a pixel or two of a hand's drag).
 void ChromeWindow::mousePressEvent(QMouseEvent* event) {
     const int pointerY = event->globalPosition().toPoint().y();
     if (event->button() == Qt::LeftButton && windowHandle() != nullptr &&
         InDragZone(pointerY, frameGeometry().top(), kCaptionHeight)) {
+        moveReady_ = true;
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ChromeWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (moveReady_ && (event->buttons() & Qt::LeftButton) && windowHandle() != nullptr) {
+        moveReady_ = false;
         movedByWindowManager_ = true;
         emit moveStarted();
         windowHandle()->startSystemMove();
         event->accept();
         return;
     }
-    QWidget::mousePressEvent(event);
+    QWidget::mouseMoveEvent(event);
+}
+
+void ChromeWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        moveReady_ = false;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void ChromeWindow::paintEvent(QPaintEvent*) {

@@ -34,14 +34,15 @@ public:
     // The scheme's colours on the window, its caption strip and its close panel.
     void PaintChrome(const TSchemeRec& scheme);
 
-    // Whether the window manager is moving the window after a press in the drag zone: from the
-    // press until the application is active again or the pointer next moves over the window.
-    // The manager holds the pointer and the keyboard meanwhile, which the toolkit reports as the
-    // application losing activation.
+    // Whether the window manager is moving the window after a drag in the drag zone: from the
+    // drag's first motion until the application is active again or the pointer next moves over the
+    // window. The manager holds the pointer and the keyboard meanwhile, which the toolkit reports
+    // as the application losing activation.
     bool MovedByWindowManager() const { return movedByWindowManager_; }
 
 signals:
-    // A press in the caption strip's drag zone has handed the window to the window manager.
+    // A press in the caption strip's drag zone, then a motion with the left button held, has
+    // handed the window to the window manager.
     void moveStarted();
     void hidden();
 
@@ -49,6 +50,8 @@ protected:
     // What the close panel does; closes the window unless a window says otherwise.
     virtual void CloseButtonReleased();
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -57,6 +60,7 @@ private:
     QLabel* caption_;
     ButtonPanel* closeButton_;
     bool placed_ = false;
+    bool moveReady_ = false;
     bool movedByWindowManager_ = false;
 };
 

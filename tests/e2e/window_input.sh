@@ -195,6 +195,14 @@ window_at() {
     [ "$x $y" = "$1 $2" ]
 }
 
+# window_dragged_to X Y DX DY: the window manager moved the window to X, Y less at most the
+# first step of the drag, DX, DY, the motion on which it took the window on.
+window_dragged_to() {
+    local x y
+    read -r x y _ < <(window_box "$main_window")
+    [ "$x" -le "$1" ] && [ "$x" -ge $(($1 - $3)) ] && [ "$y" -le "$2" ] && [ "$y" -ge $(($2 - $4)) ]
+}
+
 check_caption_drag_keeps_the_menu() {
     activate_main_window
     open_edit_menu
@@ -202,7 +210,7 @@ check_caption_drag_keeps_the_menu() {
     read -r x y _ < <(window_box "$main_window")
     # shellcheck disable=SC2046,SC2086 # the point is two numbers
     drag_from $(at $caption_point) 40 30
-    await 10 "the drag to move the window" window_at $((x + 40)) $((y + 30))
+    await 10 "the drag to move the window" window_dragged_to $((x + 40)) $((y + 30)) 8 6
     sleep 0.5
     menu_open after-drag || fail "dragging the caption strip closed the menu (see $picture)"
     echo "PASS: dragging the window by its caption strip left the menu open, moved with it"
@@ -214,6 +222,27 @@ check_caption_drag_keeps_the_menu() {
     echo "PASS: turning to another program closed the menu"
 }
 
+# A click on the caption strip, press and release together as xdotool sends them, is no drag:
+# the window stays where it is when the pointer then moves on with no button held.
+check_caption_click_moves_nothing() {
+    activate_main_window
+    local x y px py
+    read -r x y _ < <(window_box "$main_window")
+    # shellcheck disable=SC2086 # the point is two numbers
+    read -r px py < <(at $caption_point)
+    xdotool mousemove "$px" "$py" click 1
+    sleep 0.5
+    for _ in 1 2 3 4 5; do
+        xdotool mousemove_relative -- 16 12
+        sleep 0.1
+    done
+    sleep 0.5
+    window_at "$x" "$y" ||
+        fail "a click on the caption strip left the window following the pointer: now at" \
+            "$(window_box "$main_window"), was at $x $y"
+    echo "PASS: a click on the caption strip left the window where it was"
+}
+
 run_test() {
     orvetto=$1 logseed=$2 optedit=$3 artifacts=$4
     desktop_begin window-input
@@ -222,6 +251,7 @@ run_test() {
     start_program
     check_delete_needs_a_highlighted_row
     check_delete_closes_the_menus_first
+    check_caption_click_moves_nothing
     check_caption_drag_keeps_the_menu
 }
 

@@ -75,12 +75,29 @@ TEST_F(ChromeTest, DragZoneEndsSixteenPixelsBelowTheOuterTopEdge) {
     QSignalSpy moves(&window, &ChromeWindow::moveStarted);
     for (int x : {0, 100, 201}) {
         QTest::mousePress(&window, Qt::LeftButton, {}, {x, 16});
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, {x, 16});
+        QTest::mouseMove(&window, {x + 5, 20});
+        QTest::mouseRelease(&window, Qt::LeftButton, {}, {x + 5, 20});
     }
     EXPECT_EQ(moves.count(), 3);
     QTest::mousePress(&window, Qt::LeftButton, {}, {100, 17});
+    QTest::mouseMove(&window, {105, 20});
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, {105, 20});
     QTest::mousePress(&window, Qt::RightButton, {}, {100, 5});
+    QTest::mouseMove(&window, {105, 8});
+    QTest::mouseRelease(&window, Qt::RightButton, {}, {105, 8});
     EXPECT_EQ(moves.count(), 3);
+}
+
+// A click is not a drag: the window manager takes the window only on a motion with the left
+// button held after the press, never on the press alone nor on a motion after the release.
+TEST_F(ChromeTest, AClickOnTheCaptionStripMovesNothing) {
+    QSignalSpy moves(&window, &ChromeWindow::moveStarted);
+    QTest::mousePress(&window, Qt::LeftButton, {}, {100, 5});
+    EXPECT_EQ(moves.count(), 0);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, {100, 5});
+    QTest::mouseMove(&window, {140, 40});
+    EXPECT_EQ(moves.count(), 0);
+    EXPECT_FALSE(window.MovedByWindowManager());
 }
 
 TEST_F(ChromeTest, CloseButtonActsOnTheLeftReleaseOnly) {

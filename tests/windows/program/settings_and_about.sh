@@ -50,17 +50,21 @@ await 10 "the main window" main_window_shown
 main=$(main_window)
 wears_scheme "the main window" "$main" "$windows_colour" "$panels_colour" "$accents_colour"
 
-# The caption strip drags the window.
+# The caption strip drags the window, from the first motion with the button held: by the
+# pointer's way less at most that first step.
 read -r left top _ <<<"$(box_of "$main")"
-xdotool mousemove $((left + 60)) $((top + 8)) sleep 0.2 mousedown 1 sleep 0.2 \
-    mousemove $((left + 90)) $((top + 48)) sleep 0.2 mousemove $((left + 100)) $((top + 58)) \
-    sleep 0.2 mouseup 1
-moved_by() {
+xdotool mousemove $((left + 60)) $((top + 8)) sleep 0.2 mousedown 1 sleep 0.2
+for _ in 1 2 3 4 5; do
+    xdotool mousemove_relative -- 8 10 sleep 0.1
+done
+xdotool sleep 0.2 mouseup 1
+dragged_by() {
     local now_left now_top
     read -r now_left now_top _ <<<"$(box_of "$(main_window)")"
-    [ $((now_left - left)) -eq "$1" ] && [ $((now_top - top)) -eq "$2" ]
+    [ $((now_left - left)) -le "$1" ] && [ $((now_left - left)) -ge $(($1 - 8)) ] &&
+        [ $((now_top - top)) -le "$2" ] && [ $((now_top - top)) -ge $(($2 - 10)) ]
 }
-await 5 "the window to follow the caption strip by 40, 50" moved_by 40 50
+await 5 "the window to follow the caption strip by 40, 50" dragged_by 40 50
 main=$(main_window)
 
 # Правка → Настройка opens the dialog, owned by the main window.
