@@ -115,17 +115,17 @@ void ChromeWindow::hideEvent(QHideEvent* event) {
     }
 }
 
-// A press in the drag zone only readies a move: the window manager takes the window on the first
-// motion with the left button still held. A move begun on the press would never end when the
-// release reaches the program with the press (a quick click, or one while the program is busy):
-// the window manager has missed the release, and the window would follow the pointer. The
-// window manager moves the window by the pointer's way from where it takes it on, the end of
-// that first motion (a pixel or two of a hand's drag).
+// A press in the drag zone only readies a move; the motions with the left button still held move
+// the window, by the pointer's way from the press, until the release. A click is no drag: a
+// move that a window manager began on the press would never end when the release reaches the
+// program with the press (a quick click, or one while the program is busy), and the window
+// would follow the pointer with no button held. Wayland lets no program place its window: there
+// the compositor takes the window on the first motion.
 void ChromeWindow::mousePressEvent(QMouseEvent* event) {
     const int pointerY = event->globalPosition().toPoint().y();
     if (event->button() == Qt::LeftButton && windowHandle() != nullptr &&
         InDragZone(pointerY, frameGeometry().top(), kCaptionHeight)) {
-        moveReady_ = true;
+        drag_ = Drag{event->globalPosition().toPoint(), pos(), false};
         event->accept();
         return;
     }
@@ -133,20 +133,27 @@ void ChromeWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void ChromeWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (moveReady_ && (event->buttons() & Qt::LeftButton) && windowHandle() != nullptr) {
-        moveReady_ = false;
-        movedByWindowManager_ = true;
-        emit moveStarted();
-        windowHandle()->startSystemMove();
-        event->accept();
+    if (!drag_ || !(event->buttons() & Qt::LeftButton) || windowHandle() == nullptr) {
+        QWidget::mouseMoveEvent(event);
         return;
     }
-    QWidget::mouseMoveEvent(event);
+    event->accept();
+    if (!drag_->moved) {
+        drag_->moved = true;
+        emit moveStarted();
+        if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+            drag_.reset();
+            movedByWindowManager_ = true;
+            windowHandle()->startSystemMove();
+            return;
+        }
+    }
+    move(drag_->windowAt + event->globalPosition().toPoint() - drag_->pressedAt);
 }
 
 void ChromeWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        moveReady_ = false;
+        drag_.reset();
     }
     QWidget::mouseReleaseEvent(event);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
 #include "options/SchemeRec.h"
 
@@ -34,15 +35,15 @@ public:
     // The scheme's colours on the window, its caption strip and its close panel.
     void PaintChrome(const TSchemeRec& scheme);
 
-    // Whether the window manager is moving the window after a drag in the drag zone: from the
-    // drag's first motion until the application is active again or the pointer next moves over the
-    // window. The manager holds the pointer and the keyboard meanwhile, which the toolkit reports
-    // as the application losing activation.
+    // Whether the compositor is moving the window after a drag in the drag zone (Wayland, where
+    // the program cannot place it): from the drag's first motion until the application is active
+    // again or the pointer next moves over the window. The manager holds the pointer and the
+    // keyboard meanwhile, which the toolkit reports as the application losing activation.
     bool MovedByWindowManager() const { return movedByWindowManager_; }
 
 signals:
     // A press in the caption strip's drag zone, then a motion with the left button held, has
-    // handed the window to the window manager.
+    // begun to move the window.
     void moveStarted();
     void hidden();
 
@@ -60,7 +61,13 @@ private:
     QLabel* caption_;
     ButtonPanel* closeButton_;
     bool placed_ = false;
-    bool moveReady_ = false;
+    // A press in the drag zone: where the pointer and the window were, and whether it has moved.
+    struct Drag {
+        QPoint pressedAt;
+        QPoint windowAt;
+        bool moved;
+    };
+    std::optional<Drag> drag_;
     bool movedByWindowManager_ = false;
 };
 

@@ -195,14 +195,6 @@ window_at() {
     [ "$x $y" = "$1 $2" ]
 }
 
-# window_dragged_to X Y DX DY: the window manager moved the window to X, Y less at most the
-# first step of the drag, DX, DY, the motion on which it took the window on.
-window_dragged_to() {
-    local x y
-    read -r x y _ < <(window_box "$main_window")
-    [ "$x" -le "$1" ] && [ "$x" -ge $(($1 - $3)) ] && [ "$y" -le "$2" ] && [ "$y" -ge $(($2 - $4)) ]
-}
-
 check_caption_drag_keeps_the_menu() {
     activate_main_window
     open_edit_menu
@@ -210,7 +202,7 @@ check_caption_drag_keeps_the_menu() {
     read -r x y _ < <(window_box "$main_window")
     # shellcheck disable=SC2046,SC2086 # the point is two numbers
     drag_from $(at $caption_point) 40 30
-    await 10 "the drag to move the window" window_dragged_to $((x + 40)) $((y + 30)) 8 6
+    await 10 "the drag to move the window" window_at $((x + 40)) $((y + 30))
     sleep 0.5
     menu_open after-drag || fail "dragging the caption strip closed the menu (see $picture)"
     echo "PASS: dragging the window by its caption strip left the menu open, moved with it"

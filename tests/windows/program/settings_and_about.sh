@@ -50,8 +50,7 @@ await 10 "the main window" main_window_shown
 main=$(main_window)
 wears_scheme "the main window" "$main" "$windows_colour" "$panels_colour" "$accents_colour"
 
-# The caption strip drags the window, from the first motion with the button held: by the
-# pointer's way less at most that first step.
+# The caption strip drags the window by the pointer's way.
 read -r left top _ <<<"$(box_of "$main")"
 xdotool mousemove $((left + 60)) $((top + 8)) sleep 0.2 mousedown 1 sleep 0.2
 for _ in 1 2 3 4 5; do
@@ -61,8 +60,7 @@ xdotool sleep 0.2 mouseup 1
 dragged_by() {
     local now_left now_top
     read -r now_left now_top _ <<<"$(box_of "$(main_window)")"
-    [ $((now_left - left)) -le "$1" ] && [ $((now_left - left)) -ge $(($1 - 8)) ] &&
-        [ $((now_top - top)) -le "$2" ] && [ $((now_top - top)) -ge $(($2 - 10)) ]
+    [ $((now_left - left)) -eq "$1" ] && [ $((now_top - top)) -eq "$2" ]
 }
 await 5 "the window to follow the caption strip by 40, 50" dragged_by 40 50
 main=$(main_window)
