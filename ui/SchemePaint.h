@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <cstdint>
+#include <initializer_list>
 
 #include "options/SchemeRec.h"
 
@@ -24,12 +25,30 @@ inline void Paint(QWidget* widget, QPalette::ColorRole role, std::uint32_t colou
     widget->setPalette(palette);
 }
 
+// The desktop's own colours for those roles, in every colour group.
+inline void KeepDesktopColours(QPalette& palette,
+                               std::initializer_list<QPalette::ColorRole> roles) {
+    const QPalette desktop = QApplication::palette();
+    for (QPalette::ColorRole role : roles) {
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, role, desktop.color(group, role));
+        }
+    }
+}
+
+// A selection in the desktop's highlight colours, as every selection that no scheme names.
+inline void PaintDesktopSelection(QWidget* widget) {
+    QPalette palette = widget->palette();
+    KeepDesktopColours(palette, {QPalette::Highlight, QPalette::HighlightedText});
+    widget->setPalette(palette);
+}
+
 // A whole palette from a window colour and a text colour: the faces, fields and bevel shades
 // that no scheme names are shades of the window colour, so that the text stands out on every
 // part of a window whatever the desktop's palette (a dark one included). The selection keeps
 // the desktop's highlight colours.
 inline QPalette PaletteFrom(QColor window, QColor text) {
-    const QPalette desktop = QApplication::palette();
     const bool darkWindow = window.lightnessF() < 0.5;
     const QColor field = darkWindow ? window.darker(130) : window.lighter(112);
     QPalette palette(text, window, window.lighter(150), window.darker(200), window.darker(140),
@@ -45,12 +64,8 @@ inline QPalette PaletteFrom(QColor window, QColor text) {
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
         palette.setColor(QPalette::Disabled, role, window.darker(160));
     }
-    for (QPalette::ColorRole role :
-         {QPalette::Highlight, QPalette::HighlightedText, QPalette::Link, QPalette::LinkVisited}) {
-        palette.setColor(QPalette::Active, role, desktop.color(QPalette::Active, role));
-        palette.setColor(QPalette::Inactive, role, desktop.color(QPalette::Inactive, role));
-        palette.setColor(QPalette::Disabled, role, desktop.color(QPalette::Disabled, role));
-    }
+    KeepDesktopColours(palette, {QPalette::Highlight, QPalette::HighlightedText, QPalette::Link,
+                                 QPalette::LinkVisited});
     return palette;
 }
 

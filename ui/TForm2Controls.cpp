@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -137,9 +138,11 @@ void TForm2::PaintScheme(const TSchemeRec& scheme) {
     PaintBackground(totalsPanel_, scheme.PanelColor);
     Paint(table_, QPalette::Base, scheme.WindowColor);
     Paint(datePicker_, QPalette::Base, scheme.AccentColor);
-    // The field's focus frame and its selected part in the scheme's colours, not the style's.
+    // The field's focus frame, which the picker draws, in the scheme's colours, not the style's;
+    // its selected section, which the text inside it draws, in the desktop's highlight.
     Paint(datePicker_, QPalette::Highlight, scheme.TextColor);
     Paint(datePicker_, QPalette::HighlightedText, scheme.CaptionTextColor);
+    PaintDesktopSelection(datePicker_->findChild<QLineEdit*>());
     static_cast<FixedHeaderRow*>(table_->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
 }
 

@@ -470,6 +470,29 @@ TEST_F(DayTableViewTest, DeleteKeyClosesAnOpenMenuFirst) {
     }
 }
 
+// The picked section of the date field is a selection like any other: drawn in the desktop's
+// highlight colours, which no scheme changes, not in the scheme's text colour.
+TEST_F(TForm2Test, ThePickedSectionOfTheDateFieldWearsTheDesktopsHighlight) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    ShowAndPaint();
+    auto* picker = Find<QDateEdit>("DateTime");
+    picker->setFocus();
+    picker->setSelectedSection(QDateTimeEdit::DaySection);
+    const QImage field = picker->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb highlight = QApplication::palette().color(QPalette::Highlight).rgb();
+    const QRgb schemeText = QColor(0x65, 0x50, 0x3A).rgb();
+    int highlighted = 0;
+    int inTextColour = 0;
+    for (int y = 3; y < field.height() - 3; ++y) {
+        for (int x = 3; x < field.width() / 3; ++x) {
+            highlighted += field.pixel(x, y) == highlight ? 1 : 0;
+            inTextColour += field.pixel(x, y) == schemeText ? 1 : 0;
+        }
+    }
+    EXPECT_GT(highlighted, 40) << "the selected day is not drawn in the desktop's highlight";
+    EXPECT_LT(inTextColour, highlighted);
+}
+
 TEST_F(TForm2Test, CalendarOpensRightAlignedToThePickerInsideTheScreen) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();
