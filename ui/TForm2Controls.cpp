@@ -105,6 +105,9 @@ void TForm2::BuildControls() {
     datePicker_->setObjectName("DateTime");
     datePicker_->setGeometry(112, 3, 150, 21);
     datePicker_->setCalendarPopup(true);
+    // A picker with a calendar has no step buttons, though the style still finds them in the
+    // field's frame, where a click would step the day.
+    datePicker_->setButtonSymbols(QAbstractSpinBox::NoButtons);
     new CalendarRightAligned(datePicker_);
     datePicker_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     datePicker_->setDisplayFormat("d MMMM yyyy 'г.'");

@@ -493,6 +493,21 @@ TEST_F(TForm2Test, ThePickedSectionOfTheDateFieldWearsTheDesktopsHighlight) {
     EXPECT_LT(inTextColour, highlighted);
 }
 
+// The date field's frame is part of the field: a click on its bottom rows, below the text,
+// steps no day, as a click on the text does not.
+TEST_F(TForm2Test, AClickOnTheDateFieldsFrameStepsNoDay) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    ShowAndPaint();
+    auto* picker = Find<QDateEdit>("DateTime");
+    const QDate picked = picker->date();
+    for (int y : {picker->height() - 1, picker->height() - 2, 0, 1}) {
+        for (int x : {15, 88}) {
+            QTest::mouseClick(picker, Qt::LeftButton, {}, {x, y});
+            EXPECT_EQ(picker->date(), picked) << "a click at " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(TForm2Test, CalendarOpensRightAlignedToThePickerInsideTheScreen) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
     ShowAndPaint();
