@@ -25,6 +25,9 @@ public:
     void AppendBlankRow();
     // Fills a session row; indices outside 1 to RowCount() - 1 are ignored.
     void SetRow(int index, Row row);
+    // The last session row, the one before the blank row that ends the table: where the
+    // session in progress stands while it is listed.
+    int LastSessionRow() const { return RowCount() - 2; }
 
     // Counts every change, so a view redraws only when something changed.
     unsigned Revision() const { return revision_; }

@@ -7,9 +7,10 @@ namespace orvetto {
 class RunningSession {
 public:
     virtual ~RunningSession() = default;
-    // Whether a session may be running on the picked day: the link is up and today is picked,
-    // so the day table's last row belongs to the running session.
-    virtual bool MayRunOnPickedDay() const = 0;
+    // Whether the day table lists the session in progress, in its last session row: a session
+    // is being accounted and today is picked. The one rule for that row, wherever the table is
+    // built or changed.
+    virtual bool RunningRowShown() const = 0;
 };
 
 }  // namespace orvetto

@@ -61,7 +61,7 @@ void SessionDeletions::DeleteSelectedRow(int selectedRow, bool confirmActions,
         view_.table.RowAt(selectedRow)[0].empty()) {
         return;
     }
-    if (running_.MayRunOnPickedDay() && selectedRow == view_.table.RowCount() - 2) {
+    if (running_.RunningRowShown() && selectedRow == view_.table.LastSessionRow()) {
         dialogs.refuse(kCannotDeleteRow);
         return;
     }
@@ -96,7 +96,7 @@ void SessionDeletions::DeletePeriod(Period period, bool confirmActions,
 
 void SessionDeletions::Refresh() {
     loadDayTable_();
-    if (running_.MayRunOnPickedDay()) {
+    if (running_.RunningRowShown()) {
         view_.table.AppendBlankRow();
     }
 }

@@ -120,9 +120,9 @@ TEST_F(SessionDeletionsTest, RunningSessionsRowIsRefusedOnlyWhileItCanRun) {
     dir.Write("Data.data", Bytes({Session(today, Hms(8, 0, 0), Hms(0, 5, 0))}));
     view.picked = today;
     Rebuild();
-    view.table.AppendBlankRow();  // the running session's row, filled by its checkpoint
-    view.table.SetRow(2, {"2", "11:00:00", "11:30:00", "0:30:00"});
     probe.Set(1);
+    tracker.Tick();  // the session begins, with its row, which its checkpoint fills
+    view.table.SetRow(2, {"2", "11:00:00", "11:30:00", "0:30:00"});
     deletions.DeleteSelectedRow(2, true, Answering(true));
     EXPECT_EQ(refusals, std::vector<std::string>{"Невозможно удалить данную строку!"});
     EXPECT_TRUE(questions.empty());
@@ -131,7 +131,8 @@ TEST_F(SessionDeletionsTest, RunningSessionsRowIsRefusedOnlyWhileItCanRun) {
     deletions.DeleteSelectedRow(2, true, Answering(true));
     EXPECT_EQ(refusals.size(), 1u);
 
-    probe.Set(0);  // with no connection the same row is a finished session like any other
+    probe.Set(0);  // once the session has ended the same row is a finished session like any other
+    tracker.Tick();
     Rebuild();
     deletions.DeleteSelectedRow(1, false, Answering(true));
     EXPECT_TRUE(Log().empty());
@@ -142,6 +143,7 @@ TEST_F(SessionDeletionsTest, DeletingTodayWhileConnectedKeepsTheRunningSessionsR
     dir.Write("Data.data", Bytes({Session(today, Hms(8, 0, 0), Hms(0, 5, 0))}));
     view.picked = today;
     probe.Set(1);
+    tracker.Tick();  // the session begins
     deletions.DeletePeriod(Period::Day, false, Answering(true));
     EXPECT_TRUE(Log().empty());
     EXPECT_EQ(view.table.RowCount(), 3);

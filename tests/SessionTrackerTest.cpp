@@ -117,6 +117,19 @@ TEST_F(SessionTrackerTest, RunningSessionKeepsTheSecondToLastRowOfToday) {
     EXPECT_EQ(view.table.RowAt(1)[3], "0:00:02");
 }
 
+// Today picked while the link has come up but no tick has seen it yet: the table gets the
+// running session's row once, at the session's first tick, numbered 1, and no empty row.
+TEST_F(SessionTrackerTest, TodayPickedBeforeTheFirstConnectedTickGetsOneRunningRow) {
+    probe.Set(1);
+    tracker.PickedDayChanged();
+    EXPECT_EQ(view.table.RowCount(), 2);
+    Tick(1);
+    Tick(1);
+    EXPECT_EQ(view.table.RowCount(), 3);
+    EXPECT_EQ(view.table.RowAt(1), (DayTable::Row{"1", "10:00:00", "10:00:01", "0:00:01"}));
+    EXPECT_EQ(view.table.RowAt(2), DayTable::Row{});
+}
+
 TEST_F(SessionTrackerTest, AnotherPickedDayGetsNoRowAndCheckpointsLeaveItAlone) {
     view.picked = kToday - 1;
     tracker.PickedDayChanged();

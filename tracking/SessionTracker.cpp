@@ -33,8 +33,6 @@ void SessionTracker::Tick() {
         secondsUnsaved_ = true;
     }
     statusText_ = kStatusOnlinePrefix + TimeText(elapsed_);
-    // Marked active before the checkpoint, so a failing checkpoint never restarts the session.
-    sessionActive_ = true;
     if (tickCount_ >= 2 * saveInterval_) {
         CheckpointRunningSession();
         tickCount_ = 0;
@@ -54,7 +52,9 @@ void SessionTracker::BeginSession() {
     if (ended_.empty()) {
         checkpointIsOurs_ = false;
     }
-    if (PickedIsToday()) {
+    // Active from its first tick, so a failing checkpoint never restarts the session.
+    sessionActive_ = true;
+    if (RunningRowShown()) {
         view_.table.AppendBlankRow();
     }
 }
@@ -89,7 +89,7 @@ void SessionTracker::LogEndedSessions() {
 
 void SessionTracker::RebuildKeepingTheRunningRow() {
     LoadDayTable();
-    if (sessionActive_ && PickedIsToday()) {
+    if (RunningRowShown()) {
         view_.table.AppendBlankRow();
     }
 }
@@ -99,14 +99,14 @@ void SessionTracker::CheckpointRunningSession() {
         LogEndedSessions();
         RebuildKeepingTheRunningRow();
     }
-    int row = view_.table.RowCount() - 2;
+    const int row = view_.table.LastSessionRow();
     if (!checkpointIsOurs_) {
         files_.TakeCheckpoint();
     }
     files_.WriteCheckpoint(currentSession_);
     checkpointIsOurs_ = true;
     secondsUnsaved_ = false;
-    if (PickedIsToday()) {
+    if (RunningRowShown()) {
         view_.table.SetRow(row,
                            {std::to_string(row), TimeText(currentSession_.StartTime),
                             TimeText(currentSession_.EndTime), TimeText(currentSession_.Duration)});
@@ -123,10 +123,7 @@ void SessionTracker::SaveCountedTime() {
 }
 
 void SessionTracker::PickedDayChanged() {
-    LoadDayTable();
-    if (Connected() && PickedIsToday()) {
-        view_.table.AppendBlankRow();
-    }
+    RebuildKeepingTheRunningRow();
 }
 
 void SessionTracker::LoadDayTable() {

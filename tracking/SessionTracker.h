@@ -40,7 +40,7 @@ public:
     // the log. For the end of the program and the desktop session's request to save.
     void SaveCountedTime();
 
-    bool MayRunOnPickedDay() const override { return Connected() && PickedIsToday(); }
+    bool RunningRowShown() const override { return sessionActive_ && PickedIsToday(); }
 
     void SetSaveInterval(std::uint8_t seconds) { saveInterval_ = seconds; }
 

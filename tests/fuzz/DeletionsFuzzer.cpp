@@ -56,7 +56,7 @@ Expected ForRow(const DayTable& table, int selected, bool running, bool confirmi
     if (selected < 1 || selected >= table.RowCount() || table.RowAt(selected)[0].empty()) {
         return expected;
     }
-    if (running && selected == table.RowCount() - 2) {
+    if (running && selected == table.LastSessionRow()) {
         expected.refused = true;
         return expected;
     }
@@ -159,10 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DayView view;
     view.picked = picked;
     LoadDayTable(files, false, view);
+    SessionTracker tracker(probe, clock, files, view);
+    if (action & kConnected) {
+        tracker.Tick();  // the session begins, with a row of its own when today is picked
+    }
     if (running) {
-        // As the tracker shows it: a row of its own below the day's finished sessions.
-        view.table.AppendBlankRow();
-        const int row = view.table.RowCount() - 2;
+        // The running row as its checkpoint fills it.
+        const int row = view.table.LastSessionRow();
         view.table.SetRow(row, RowOf(row, runningSession));
     }
 
@@ -173,7 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return yes;
         },
         [&](const std::string& message) { dialogs.refusals.push_back(message); }};
-    const SessionTracker tracker(probe, clock, files, view);
     SessionDeletions deletions(files, view, tracker, [&] { LoadDayTable(files, false, view); });
     const Expected expected =
         deletingRow ? ForRow(view.table, selected, running, confirming, yes, picked, log)
