@@ -57,7 +57,7 @@ tray_right_click
 await 5 "the tray menu" menu_shown
 menu_item 2
 await 10 "the question before quitting" box_shown Confirm
-answer_box Confirm Return
+answer_box Confirm
 await 20 "the program to end" program_ended
 
 # The uninstaller hands its work to a copy of itself and returns at once.

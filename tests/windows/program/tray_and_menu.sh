@@ -68,7 +68,7 @@ start second-copy "$wine_dir/wine64" 'C:\Orvetto\orvetto.exe'
 second=$started_pid
 await 20 "the second copy's box" box_shown Information
 screenshot already-running
-answer_box Information Return
+answer_box Information
 await 20 "the second copy to end" process_gone "$second"
 program_running || fail "the first copy ended with the second"
 
@@ -78,7 +78,7 @@ await 5 "the tray menu" menu_shown
 menu_item 2
 await 10 "the question before quitting" box_shown Confirm
 screenshot quit-question
-answer_box Confirm Return
+answer_box Confirm
 await 20 "the program to end after Yes" program_ended
 await 10 "the icon to leave the tray" tray_icon_gone
 echo "PASS: tray, menu, help, a second copy and quitting under wine"

@@ -7,7 +7,7 @@
 #
 # The CMake file hands the paths of the built programs in ORVETTO_EXE, ORVETTO_HELP_CHM,
 # ORVETTO_INSTALLER, ORVETTO_TEST_RASAPI, ORVETTO_OPEN_RECORDER, ORVETTO_WINDOW_LIST,
-# ORVETTO_OPTEDIT and ORVETTO_LOGDUMP.
+# ORVETTO_OPTEDIT, ORVETTO_LOGDUMP, ORVETTO_PROGRAM_FACTS and ORVETTO_PRESS_ENTER.
 
 # shellcheck source-path=SCRIPTDIR source=../../e2e/desktop.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/desktop.sh"
@@ -190,14 +190,14 @@ set_options() {
         fail "optedit could not set $*"
 }
 
-# answer_box TITLE KEY: a click on the box's icon makes it the window that takes the keys, which
-# it need not be when it opens over a hidden window; then KEY, until the box has gone.
+# answer_box TITLE: Enter for the box of that title, until it has gone. The key is pressed from
+# inside wine, on the box brought to the front: xdotool's would go where the X keyboard focus
+# is, which is not always the wine desktop's window when the box opens over a hidden window.
 answer_box() {
-    local tries=10 box
-    while box=$(shown_window '^Qt[0-9]+QWindowIcon$' "$1"); do
-        [ $((tries -= 1)) -gt 0 ] || fail "the box $1 did not take $2"
-        click_in "$box" 30 50
-        xdotool key "$2"
+    local tries=10
+    while box_shown "$1"; do
+        [ $((tries -= 1)) -gt 0 ] || fail "the box $1 did not take Enter"
+        wine_run "${ORVETTO_PRESS_ENTER:?}" "$1" 2>/dev/null || true
         sleep 1
     done
 }
