@@ -21,6 +21,10 @@ public:
     virtual void Truncate(std::uint64_t size) = 0;
     // Flushes the file's data to the disk.
     virtual void Sync() = 0;
+    // Gives this file, which is to replace the file at path, that file's permissions and, where
+    // the program may, its owner: a replacement keeps who may read and write the file. Nothing
+    // when there is no such file. A layer without such rights keeps this one.
+    virtual void TakeAccessOf(const std::string& /*path*/) {}
 };
 
 enum class OpenMode {

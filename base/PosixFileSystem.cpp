@@ -82,6 +82,22 @@ public:
         }
     }
 
+    // The read and write bits only: a replacement never gains set-id or sticky bits.
+    void TakeAccessOf(const std::string& path) override {
+        struct stat replaced {};
+        if (::stat(path.c_str(), &replaced) != 0) {
+            return;
+        }
+        if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0 &&
+            ::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+            // Not the program's to give (only root's may, or a group of its own): the
+            // replacement stays the program's, as every file it makes.
+        }
+        if (::fchmod(fd_, replaced.st_mode & 0777) != 0) {
+            // A disk without such rights (FAT): the replacement is written all the same.
+        }
+    }
+
 private:
     int fd_;
     std::string path_;

@@ -27,6 +27,7 @@ void ReplaceFile(FileSystem& fileSystem, const std::string& path, const std::uin
     const std::string temporary = path + ".tmp";
     try {
         std::unique_ptr<File> file = CreateTemporaryFile(fileSystem, temporary);
+        file->TakeAccessOf(path);
         file->WriteAt(0, bytes, size);
         if (durability == Durability::Flushed) {
             file->Sync();

@@ -130,6 +130,7 @@ void SessionFiles::RewriteLog(const std::function<bool(const TSessionRec&)>& kee
     const std::string staging = StagingPathOfLog();
     try {
         std::unique_ptr<File> copy = CreateTemporaryFile(fileSystem_, staging);
+        copy->TakeAccessOf(log);
         std::vector<std::uint8_t> kept;
         std::uint64_t written = 0;
         auto flushKept = [&] {

@@ -109,6 +109,10 @@ public:
         owner_.Step(path_);
         file_->Sync();
     }
+    void TakeAccessOf(const std::string& path) override {
+        owner_.Step(path_);
+        file_->TakeAccessOf(path);
+    }
 
 private:
     FailingFileSystem& owner_;
