@@ -22,6 +22,7 @@ program_pid=""
 trayer_pid=""
 link_pid=""
 link_up_at=0
+link_started_at=0
 
 check_preconditions() {
     [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
@@ -40,6 +41,7 @@ link_ready() {
 }
 
 link_up() {
+    link_started_at=$(date +%s)
     rm -f "$scratch/ppplink.in" "$scratch/ppplink.out"
     mkfifo "$scratch/ppplink.in"
     "$ppplink" --ppp 1 --name-prefix ppp <"$scratch/ppplink.in" >"$scratch/ppplink.out" \
@@ -73,8 +75,13 @@ checkpoint_written() { [ -s "$scratch/$1/Process" ]; }
 
 session_logged() { [ ! -e "$scratch/$1/Process" ] && [ -s "$scratch/$1/Data.data" ]; }
 
-# Seconds the link has been up; the program has counted one or two fewer.
+# Seconds the link has been up, at least: counted from when the test saw it ready, which on a
+# busy machine can be a second or more after the program saw it; the program has counted one or
+# two fewer.
 up_seconds() { echo $(($(date +%s) - link_up_at)); }
+# Seconds the link can have been up at the most, counted from before it was made, whole seconds
+# rounded up: the program never counts more.
+up_seconds_at_most() { echo $(($(date +%s) + 1 - link_started_at)); }
 
 status_text() { printf '%s%d:%02d:%02d' "$online_prefix" $(($1 / 3600)) $(($1 / 60 % 60)) $(($1 % 60)); }
 
@@ -134,7 +141,7 @@ tooltip_picture() {
     await 20 "the tray icon's tooltip" hovered_tooltip
     up_before=$(up_seconds)
     keep_picture "$tooltip" "$1"
-    up_after=$(up_seconds)
+    up_after=$(up_seconds_at_most)
     xdotool mousemove 400 300
 }
 
@@ -206,7 +213,8 @@ tool_tip_running() {
     local time=${second#"$online_prefix"} h m s
     IFS=: read -r h m s <<<"$time"
     running_seconds=$((10#$h * 3600 + 10#$m * 60 + 10#$s))
-    [ "$running_seconds" -le "$(up_seconds)" ] && [ "$second" = "$(status_text "$running_seconds")" ]
+    [ "$running_seconds" -le "$(up_seconds_at_most)" ] &&
+        [ "$second" = "$(status_text "$running_seconds")" ]
 }
 
 running_seconds=0
