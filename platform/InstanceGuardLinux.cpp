@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 #include <cstdlib>
+#include <string>
 
 #include "platform/InstanceGuard.h"
 #include "platform/LockFile.h"
@@ -19,18 +20,36 @@ bool IsPrivateFolder(const std::string& folder) {
            info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
 }
 
-// The user's runtime folder when it is private, otherwise a private folder of the program's in
-// the user's cache folder; empty when neither can be had.
+// Makes the folder and those of its parents that are missing, each only the user's (a fresh
+// account has no cache folder yet); folders that are there stay as they are.
+void MakeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(folder.c_str(), 0700);
+}
+
+// The user's runtime folder when it is private; otherwise a private folder of the program's in
+// the user's cache folder, or, where that cannot be made or is not the user's alone, one in the
+// machine's temporary folder; empty when none can be had.
 std::string GuardFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && IsPrivateFolder(runtime)) {
         return runtime;
     }
-    const std::string fallback =
+    const std::string fallbacks[] = {
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() +
-        "/orvetto-runtime";
-    ::mkdir(fallback.c_str(), 0700);
-    return IsPrivateFolder(fallback) ? fallback : std::string();
+            "/orvetto-runtime",
+        "/tmp/orvetto-runtime-" + std::to_string(::geteuid()),
+    };
+    for (const std::string& fallback : fallbacks) {
+        MakeFolders(fallback);
+        if (IsPrivateFolder(fallback)) {
+            return fallback;
+        }
+    }
+    return {};
 }
 
 }  // namespace

@@ -262,6 +262,42 @@ check_open_runtime() {
     echo "PASS: a runtime folder others can write to was not used; the guard went to a private one"
 }
 
+# ---- no runtime folder, and a fresh account ----
+
+# Copies of two folders in a session without a runtime folder, on an account whose cache folder
+# and its parents are not there yet: they are made, the user's alone, and the second copy says
+# one runs. With the guard's folder another user's, a private one in /tmp serves.
+check_no_cache() {
+    local first cache=$scratch/fresh/home/.cache
+    local session=(env -u XDG_RUNTIME_DIR XDG_CACHE_HOME="$cache")
+    install_program "$orvetto" "$scratch/app-1"
+    install_program "$orvetto" "$scratch/app-2"
+    start first "${session[@]}" "$scratch/app-1/orvetto"
+    first=$started_pid
+    await 30 "the first copy in the tray" runs_alone "$first"
+    [ "$(lock_holder "$cache/orvetto-runtime/MYPROGRAM_CHECKEXIST")" = "$first" ] ||
+        fail "the first copy holds no guard in $cache/orvetto-runtime"
+    for folder in "$scratch/fresh" "$scratch/fresh/home" "$cache" "$cache/orvetto-runtime"; do
+        [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder was made open to others"
+    done
+    refused_copy "$scratch/app-2" "$first" "${session[@]}"
+    stop_process "$first"
+    echo "PASS: with no runtime and no cache folder the guard's folders were made; a second copy ended"
+
+    if [ "$(id -u)" -eq 0 ]; then
+        rm -f "$cache/orvetto-runtime/MYPROGRAM_CHECKEXIST"
+        chown nobody "$cache/orvetto-runtime"
+        start first "${session[@]}" "$scratch/app-1/orvetto"
+        first=$started_pid
+        await 30 "the first copy in the tray" runs_alone "$first"
+        [ "$(lock_holder "/tmp/orvetto-runtime-0/MYPROGRAM_CHECKEXIST")" = "$first" ] ||
+            fail "with the cache's folder another user's, the guard is not in /tmp/orvetto-runtime-0"
+        refused_copy "$scratch/app-2" "$first" "${session[@]}"
+        stop_process "$first"
+        echo "PASS: with the guard's folder another user's, a private one in /tmp served"
+    fi
+}
+
 run_test() {
     local scenario=$1
     orvetto=$2 artifacts=$3
@@ -274,12 +310,13 @@ run_test() {
         one-folder) check_one_folder ;;
         planted-locks) check_planted_locks ;;
         open-runtime) check_open_runtime ;;
+        no-cache) check_no_cache ;;
     esac
 }
 
 [ "$#" -eq 3 ] || fail "usage: $0 SCENARIO ORVETTO ARTIFACTS (see above)"
 case $1 in
-    twenty-at-once | killed-copy | other-user | one-folder | planted-locks | open-runtime) ;;
+    twenty-at-once | killed-copy | other-user | one-folder | planted-locks | open-runtime | no-cache) ;;
     *) fail "no scenario $1" ;;
 esac
 [ -x "$2" ] || fail "$2 is not an executable"
