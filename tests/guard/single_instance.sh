@@ -285,6 +285,8 @@ check_no_cache() {
     echo "PASS: with no runtime and no cache folder the guard's folders were made; a second copy ended"
 
     if [ "$(id -u)" -eq 0 ]; then
+        local made_tmp=yes
+        [ ! -e /tmp/orvetto-runtime-0 ] || made_tmp=""
         rm -f "$cache/orvetto-runtime/MYPROGRAM_CHECKEXIST"
         chown nobody "$cache/orvetto-runtime"
         start first "${session[@]}" "$scratch/app-1/orvetto"
@@ -294,6 +296,7 @@ check_no_cache() {
             fail "with the cache's folder another user's, the guard is not in /tmp/orvetto-runtime-0"
         refused_copy "$scratch/app-2" "$first" "${session[@]}"
         stop_process "$first"
+        [ -z "$made_tmp" ] || rm -rf /tmp/orvetto-runtime-0
         echo "PASS: with the guard's folder another user's, a private one in /tmp served"
     fi
 }
