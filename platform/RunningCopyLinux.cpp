@@ -6,6 +6,7 @@
 
 #include <QSocketNotifier>
 #include <cstring>
+#include <optional>
 
 #include "platform/InstanceGuard.h"
 #include "platform/RunningCopy.h"
@@ -16,6 +17,10 @@ namespace {
 // The answers on the wire, one byte each, in the order of RunningCopyAnswer.
 constexpr char kAnswers[] = {'S', 'T', 'M'};
 constexpr int kAnswerWaitSeconds = 2;
+// Copies answered in one turn of the event loop, with one look at the window for all of them: a
+// flood of connections must never keep the tracker's ticks waiting. The rest wait in the
+// socket's queue for the next turn.
+constexpr int kAnswersPerTurn = 4;
 
 // The socket's address, when the path fits into one.
 bool AddressOf(const std::string& path, sockaddr_un& address) {
@@ -70,14 +75,17 @@ WindowRequests::~WindowRequests() {
 }
 
 void WindowRequests::Answer() {
-    for (;;) {
+    std::optional<RunningCopyAnswer> answer;
+    for (int answered = 0; answered < kAnswersPerTurn; ++answered) {
         const int copy = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (copy < 0) {
             return;
         }
-        const RunningCopyAnswer answer = showWindow_();
-        if (answer != RunningCopyAnswer::NoAnswer) {
-            ::send(copy, &kAnswers[static_cast<int>(answer)], 1, MSG_NOSIGNAL);
+        if (!answer) {
+            answer = showWindow_();
+        }
+        if (*answer != RunningCopyAnswer::NoAnswer) {
+            ::send(copy, &kAnswers[static_cast<int>(*answer)], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         ::close(copy);
     }

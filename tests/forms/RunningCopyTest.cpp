@@ -55,5 +55,39 @@ TEST(RunningCopyTest, AnswersWhatTheWindowDid) {
     EXPECT_EQ(AskRunningCopyForItsWindow(address), RunningCopyAnswer::NoAnswer);
 }
 
+// A connection to the running copy that waits in its queue, never read.
+int ConnectTo(const QString& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un to{};
+    to.sun_family = AF_UNIX;
+    std::strncpy(to.sun_path, address.toStdString().c_str(), sizeof to.sun_path - 1);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    return fd;
+}
+
+// A flood of connections, each new one there before the last is answered: one turn of the event
+// loop answers a few, looking at the window once, and returns, so the tracker's ticks go on.
+TEST(RunningCopyTest, AFloodIsAnsweredAFewATurn) {
+    test::TempDir dir;
+    const QString address = QString::fromStdString(dir.File("orvetto-window"));
+    std::vector<int> flood;
+    int looks = 0;
+    WindowRequests requests(address, [&] {
+        ++looks;
+        for (int more = 0; more < 8 && flood.size() < 200; ++more) {
+            flood.push_back(ConnectTo(address));
+        }
+        return RunningCopyAnswer::InTray;
+    });
+    flood.push_back(ConnectTo(address));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looks > 0; }));
+    EXPECT_EQ(looks, 1) << "one turn answered copies that came while it answered";
+    // The later turns go on answering, a few each.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looks > 3; }));
+    for (int fd : flood) {
+        ::close(fd);
+    }
+}
+
 }  // namespace
 }  // namespace orvetto
