@@ -26,13 +26,9 @@ const char* const kRunningMinimised =
     "Orvetto уже запущен! Его окно свёрнуто: разверните его на панели задач.";
 
 // Reports and exports from the command line: they only read the log, take no lock, make no
-// window and need no display. The program's own folder is found through a core application,
-// made only when no folder is given.
+// window and need no display.
 int RunFromCommandLine(int argc, char* argv[]) {
-    auto programDataFolder = [&] {
-        QCoreApplication core(argc, argv);
-        return orvetto::DataFolderPath(QCoreApplication::applicationDirPath().toStdString() + '/');
-    };
+    auto programDataFolder = [] { return orvetto::DataFolderPath(orvetto::ProgramFolder()); };
     orvetto::PrintToStartingConsole();
     return orvetto::RunCommandLine(orvetto::ArgumentsInUtf8(argc, argv),
                                    {orvetto::SystemFileSystem(), orvetto::SystemClock(),
@@ -61,7 +57,7 @@ int main(int argc, char* argv[]) {
         return RunFromCommandLine(argc, argv);
     }
     QApplication application(argc, argv);
-    const std::string programFolder = QCoreApplication::applicationDirPath().toStdString() + '/';
+    const std::string programFolder = orvetto::ProgramFolder();
     const std::string dataFolder = orvetto::DataFolder(programFolder);
     std::unique_ptr<orvetto::InstanceGuard> guard = orvetto::AcquireInstanceGuard();
     if (!guard) {
@@ -79,7 +75,7 @@ int main(int argc, char* argv[]) {
     orvetto::AppCore core(orvetto::SystemFileSystem(), dataFolder,
                           orvetto::MakeSystemConnectionProbe(), orvetto::SystemClock(),
                           orvetto::MakeSystemAutostart(orvetto::SystemFileSystem()),
-                          QCoreApplication::applicationFilePath().toStdString());
+                          orvetto::ProgramFile());
     orvetto::TForm2 form2(core);
     form2.SetHelpFile(orvetto::HelpFile(programFolder));
     orvetto::TForm1 form1(core);

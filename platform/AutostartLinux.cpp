@@ -50,6 +50,37 @@ void ReplaceLink(const std::string& target, const std::string& path) {
     }
 }
 
+// Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates,
+// nothing beyond U+10FFFF.
+bool IsUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80   ? 1
+                           : lead < 0xC2 ? 0
+                           : lead < 0xE0 ? 2
+                           : lead < 0xF0 ? 3
+                           : lead < 0xF5 ? 4
+                                         : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 class XdgAutostart final : public Autostart {
 public:
     explicit XdgAutostart(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
@@ -75,11 +106,12 @@ public:
 
 private:
     // GLib's launcher and systemd's autostart generator look for the program named in Exec
-    // before they undo the doubling of '%', so a path holding '%' never starts: such a program
-    // starts through a link beside the entry. It still finds its files beside itself, since it
-    // knows its own path from the system, not from the link.
+    // before they undo the doubling of '%', so a path holding '%' never starts; and an entry is
+    // UTF-8, which a folder's name need not be: such a program starts through a link beside the
+    // entry. It still finds its files beside itself, since it knows its own path from the
+    // system, not from the link.
     std::string LaunchPath(const std::string& executablePath, const std::string& link) {
-        if (executablePath.find('%') == std::string::npos) {
+        if (executablePath.find('%') == std::string::npos && IsUtf8(executablePath)) {
             RemoveIfThere(link);
             return executablePath;
         }

@@ -10,9 +10,21 @@ namespace orvetto {
 // data folder, which is created when missing: on Linux $XDG_DATA_HOME/Orvetto, by default
 // ~/.local/share/Orvetto; on Windows %LOCALAPPDATA%\Orvetto, also for a program in Program Files
 // that could write there. Ends in a separator.
+// An empty executable folder (the system could not name it) is an installed program's.
 std::string DataFolder(const std::string& executableFolder);
 // The same folder, found without creating it, for readers that must change nothing.
 std::string DataFolderPath(const std::string& executableFolder);
+
+// The running program's own file as the system names it: on Linux the bytes of /proc/self/exe,
+// which no text conversion may lose (a folder's name need not be UTF-8); on Windows its UTF-8,
+// with '/' between folders. Empty when the system cannot tell.
+std::string ProgramFile();
+// The folder of ProgramFile, ending in a separator; empty when that is unknown.
+inline std::string ProgramFolder() {
+    const std::string file = ProgramFile();
+    const std::size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
 
 // The help file: the one beside the executable, or else (Linux) the one installed with the
 // program.

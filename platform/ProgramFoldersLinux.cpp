@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <filesystem>
 
@@ -12,8 +13,19 @@
 
 namespace orvetto {
 
+std::string ProgramFile() {
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) {
+        return {};
+    }
+    path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
 std::string DataFolderPath(const std::string& executableFolder) {
-    const bool installed = executableFolder == ORVETTO_INSTALLED_BIN_DIR "/";
+    const bool installed =
+        executableFolder.empty() || executableFolder == ORVETTO_INSTALLED_BIN_DIR "/";
     if (!installed && ::access(executableFolder.c_str(), W_OK) == 0) {
         return executableFolder;
     }
@@ -23,13 +35,13 @@ std::string DataFolderPath(const std::string& executableFolder) {
 
 std::string DataFolder(const std::string& executableFolder) {
     std::string folder = DataFolderPath(executableFolder);
-    QDir().mkpath(QString::fromStdString(folder));
+    QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
     return folder;
 }
 
 std::string HelpFile(const std::string& executableFolder) {
     std::string beside = executableFolder + HelpFileName();
-    if (std::filesystem::exists(beside)) {
+    if (!executableFolder.empty() && std::filesystem::exists(beside)) {
         return beside;
     }
     return std::string(ORVETTO_INSTALLED_DATA_DIR "/") + HelpFileName();

@@ -84,8 +84,9 @@ std::string ProgramForm(const std::wstring& folder) {
 // The user's folder when the program's own is not to be used; nothing when the system names
 // none, and the program's folder serves then.
 std::wstring UsersFolder(const std::string& executableFolder) {
-    const std::wstring folder = FullPath(NativePath(executableFolder));
-    if (!InProgramFiles(folder) && CanCreateFileIn(folder)) {
+    const std::wstring folder =
+        executableFolder.empty() ? std::wstring() : FullPath(NativePath(executableFolder));
+    if (!folder.empty() && !InProgramFiles(folder) && CanCreateFileIn(folder)) {
         return {};
     }
     const std::wstring local = KnownFolder(FOLDERID_LocalAppData, 0);
@@ -93,6 +94,25 @@ std::wstring UsersFolder(const std::string& executableFolder) {
 }
 
 }  // namespace
+
+std::string ProgramFile() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    std::string file = Utf8FromUtf16(path);
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return file;
+}
 
 // The look at the program's folder makes a file there and deletes it at once; it changes
 // nothing that is stored.

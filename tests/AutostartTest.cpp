@@ -84,30 +84,40 @@ protected:
 };
 
 TEST_F(AutostartTest, EntryStartsExactlyTheProgramWhateverItsFolderHolds) {
-    const std::string folders[] = {
-        "/opt/orvetto",
-        "/home/a user/my programs",
-        "/tmp/say \"hi\" and 'bye'",
-        "/tmp/$(touch pwned)/`id`/${HOME}",
-        "/tmp/100% sure/%f %u",
-        "/tmp/back\\slash\\n",
-        "/tmp/semi;colon|pipe&amp>gt<lt",
-        "/tmp/line\nbreak\ttab",
+    // A launcher finds the program only by a path without '%', and an entry holds nothing but
+    // UTF-8: such a program starts through a link to it.
+    struct Folder {
+        std::string path;
+        bool throughLink;
     };
-    for (const std::string& folder : folders) {
-        const std::string program = folder + "/orvetto";
+    const Folder folders[] = {
+        {"/opt/orvetto", false},
+        {"/home/a user/my programs", false},
+        {"/tmp/say \"hi\" and 'bye'", false},
+        {"/tmp/$(touch pwned)/`id`/${HOME}", false},
+        {"/tmp/100% sure/%f %u", true},
+        {"/tmp/back\\slash\\n", false},
+        {"/tmp/semi;colon|pipe&amp>gt<lt", false},
+        {"/tmp/line\nbreak\ttab", false},
+        {"/tmp/Программы", false},
+        {"/tmp/x\xff", true},
+        {"/tmp/half \xd0 of a letter", true},
+        {"/tmp/\xed\xa0\x80 surrogate", true},
+        {"/tmp/\xc0\xaf overlong", true},
+    };
+    for (const Folder& folder : folders) {
+        const std::string program = folder.path + "/orvetto";
         autostart->Apply(true, program);
         std::string entry = Entry();
         EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Orvetto\n"),
                   std::string::npos);
         std::vector<std::string> arguments = LaunchArguments(entry);
         ASSERT_EQ(arguments.size(), 1u) << entry;
-        if (program.find('%') == std::string::npos) {
+        if (!folder.throughLink) {
             EXPECT_EQ(arguments[0], program) << entry;
             EXPECT_EQ(KeyValue(entry, "TryExec"), program) << entry;
             EXPECT_FALSE(dir.Exists("config/autostart/.Orvetto.program"));
         } else {
-            // A launcher finds the program only by a path without '%': a link to it.
             EXPECT_EQ(arguments[0], dir.File("config/autostart/.Orvetto.program")) << entry;
             EXPECT_EQ(KeyValue(entry, "TryExec"), arguments[0]) << entry;
             EXPECT_EQ(std::filesystem::read_symlink(arguments[0]), program);
@@ -143,6 +153,7 @@ TEST_F(AutostartTest, RealLauncherStartsTheProgramWhateverItsFolderHolds) {
         "back\\slash\\n",
         "semi;colon|pipe&amp>gt<lt",
         "line\nbreak\ttab",
+        "x\xff",
     };
     const std::string ran = dir.File("ran");
     for (std::size_t index = 0; index < std::size(folders); ++index) {

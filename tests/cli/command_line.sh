@@ -110,6 +110,18 @@ check_program_folder() {
         "a full output is a file error"
 }
 
+# A program in a folder whose name is no UTF-8 reads the log beside itself: it knows its folder
+# by the bytes the system names it by, never by a text that lost some of them.
+check_undecodable_folder() {
+    local usual=$app
+    app=$scratch/x$'\xff'
+    install_program "$orvetto" "$app"
+    seed_log "$app"
+    check_reads "$app"
+    app=$usual
+    echo "PASS: the report and the export of the log beside a program in a folder of no UTF-8 name"
+}
+
 mounts=()
 
 desktop_on_cleanup() {
@@ -211,6 +223,7 @@ main() {
     new_session "$scratch/session"
     check_help_and_version
     check_program_folder
+    check_undecodable_folder
     check_read_only_folder
     check_missing_log
     check_wrong_arguments
