@@ -35,6 +35,8 @@ std::string IoErrorText(int errorNumber) {
             return "File not open";
         case kNotRegularFile:
             return "Not a regular file";
+        case kForeignLink:
+            return "Link of another user";
         default:
             return "I/O error " + std::to_string(errorNumber);
     }
@@ -45,6 +47,9 @@ namespace {
 std::string MessageFor(int errorNumber, const std::string& path) {
     if (errorNumber == kNotRegularFile) {
         return path.substr(path.find_last_of('/') + 1) + " is not a regular file";
+    }
+    if (errorNumber == kForeignLink) {
+        return path + " is a link of another user and is not followed";
     }
     return IoErrorText(errorNumber);
 }

@@ -25,6 +25,10 @@ inline constexpr int kReadBeyondEnd = -100;
 // Error number used where a regular file is wanted and the path holds a FIFO, a device or a
 // socket; its text names the file.
 inline constexpr int kNotRegularFile = -101;
+// Error number used for a link that another user made where the program's file belongs: it is
+// never followed, as the kernel follows no other user's link in a folder open to all; its text
+// names the link.
+inline constexpr int kForeignLink = -102;
 
 std::string IoErrorText(int errorNumber);
 

@@ -127,7 +127,18 @@ int OpenFlags(OpenMode mode) {
 // Opens without waiting (a FIFO would block the opening until a writer comes) and keeps the
 // descriptor only for a regular file. Emptying comes after that check, so nothing else is
 // ever truncated.
+// A link that another user made is never followed: in a folder others can write to, it could
+// lead the program's writes into any file of the user's.
+void RefuseForeignLink(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && link.st_uid != ::geteuid()) {
+        errno = kForeignLink;
+        Fail(path);
+    }
+}
+
 int OpenRegularFile(const std::string& path, OpenMode mode) {
+    RefuseForeignLink(path);
     int fd = ::open(path.c_str(), OpenFlags(mode) | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == ENXIO) {  // a socket
@@ -223,6 +234,7 @@ public:
             if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
                 return resolved;
             }
+            RefuseForeignLink(resolved);
             std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
             ssize_t length = ::readlink(resolved.c_str(), target.data(), target.size());
             if (length < 0) {

@@ -9,6 +9,7 @@
 #include "base/ReplaceFile.h"
 #include "platform/Autostart.h"
 #include "platform/DesktopEntry.h"
+#include "platform/PrivateFolders.h"
 
 namespace orvetto {
 namespace {
@@ -25,18 +26,6 @@ std::string AutostartFolder() {
         throw std::runtime_error(kAutostartFailure);
     }
     return std::string(home) + "/.config/autostart";
-}
-
-void MakeFolders(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            throw std::runtime_error(kAutostartFailure);
-        }
-        if (slash == std::string::npos) {
-            return;
-        }
-    }
 }
 
 // Makes path a symbolic link to target, replacing what was there in one step.
@@ -91,7 +80,9 @@ public:
         const std::string link = folder + "/.Orvetto.program";
         try {
             if (runAtStartup) {
-                MakeFolders(folder);
+                if (!MakePrivateFolders(folder)) {
+                    throw std::runtime_error(kAutostartFailure);
+                }
                 const std::string text = AutostartEntryText(LaunchPath(executablePath, link));
                 ReplaceFile(fileSystem_, entry, reinterpret_cast<const std::uint8_t*>(text.data()),
                             text.size(), Durability::RenameOnly);

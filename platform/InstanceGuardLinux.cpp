@@ -8,6 +8,7 @@
 
 #include "platform/InstanceGuard.h"
 #include "platform/LockFile.h"
+#include "platform/PrivateFolders.h"
 
 namespace orvetto {
 namespace {
@@ -18,16 +19,6 @@ bool IsPrivateFolder(const std::string& folder) {
     struct stat info {};
     return !folder.empty() && ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
            info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
-}
-
-// Makes the folder and those of its parents that are missing, each only the user's (a fresh
-// account has no cache folder yet); folders that are there stay as they are.
-void MakeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1)) {
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-    }
-    ::mkdir(folder.c_str(), 0700);
 }
 
 // The user's runtime folder when it is private; otherwise a private folder of the program's in
@@ -44,7 +35,7 @@ std::string GuardFolder() {
         "/tmp/orvetto-runtime-" + std::to_string(::geteuid()),
     };
     for (const std::string& fallback : fallbacks) {
-        MakeFolders(fallback);
+        MakePrivateFolders(fallback);
         if (IsPrivateFolder(fallback)) {
             return fallback;
         }

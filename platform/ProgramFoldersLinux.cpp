@@ -3,13 +3,12 @@
 
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 #include <filesystem>
 
 #include "base/Config.h"
 #include "platform/DesktopOpener.h"
+#include "platform/PrivateFolders.h"
 
 namespace orvetto {
 
@@ -35,7 +34,7 @@ std::string DataFolderPath(const std::string& executableFolder) {
 
 std::string DataFolder(const std::string& executableFolder) {
     std::string folder = DataFolderPath(executableFolder);
-    QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folder)));
+    MakePrivateFolders(folder.substr(0, folder.size() - 1));
     return folder;
 }
 

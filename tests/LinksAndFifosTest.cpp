@@ -74,6 +74,38 @@ TEST_F(LinksAndFifos, RewriteOfALinkedLogReplacesTheFileTheLinkLeadsTo) {
     ::chmod(disk.Dir().c_str(), 0700);
 }
 
+// A link that another user made where the program's file belongs is never followed, for reading,
+// writing or a rewrite: the error names it, and the file it leads to stays as it was.
+TEST_F(LinksAndFifos, ALinkOfAnotherUserIsNeverFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a link to another user";
+    }
+    test::TempDir victims;
+    victims.Write("bashrc", {'k', 'e', 'e', 'p'});
+    for (const char* name : {"Data.data", "Process", "Option.opt"}) {
+        std::filesystem::create_symlink(victims.File("bashrc"), dir.File(name));
+        ASSERT_EQ(::lchown(dir.File(name).c_str(), 65534, 65534), 0);
+        for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::CreateReadWrite}) {
+            try {
+                SystemFileSystem().Open(dir.File(name), mode);
+                ADD_FAILURE() << name << ": another user's link was followed";
+            } catch (const IoError& error) {
+                EXPECT_EQ(error.ErrorNumber(), kForeignLink);
+                EXPECT_EQ(std::string(error.what()),
+                          dir.File(name) + " is a link of another user and is not followed");
+            }
+        }
+    }
+    EXPECT_THROW(files.RewriteLog([](const TSessionRec&) { return true; }), IoError);
+    EXPECT_EQ(files.TakeCheckpoint(), SessionFiles::TakeResult::Unreadable);
+    EXPECT_EQ(victims.Read("bashrc"), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(victims.Exists("DataCopy.data"));
+
+    // The user's own link is followed as ever.
+    ASSERT_EQ(::lchown(dir.File("Data.data").c_str(), 0, 0), 0);
+    EXPECT_NO_THROW(SystemFileSystem().Open(dir.File("Data.data"), OpenMode::ReadOnly));
+}
+
 // A link with a relative target leads from the folder the link is in, not from the program's.
 TEST_F(LinksAndFifos, RelativeLinkInTheChainLeadsFromItsOwnFolder) {
     test::TempDir disk;

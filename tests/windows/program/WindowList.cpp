@@ -7,14 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "WideUtf8.h"
+
 namespace {
 
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(size > 0 ? size - 1 : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
+using orvetto::test::Utf8;
 
 BOOL CALLBACK Print(HWND window, LPARAM) {
     wchar_t className[256] = {};
