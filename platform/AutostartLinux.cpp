@@ -70,6 +70,25 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
+// A file or folder other users may write to, so that they could put a program of theirs in the
+// program's place: the program's file or a folder on its way, open to the group or to all
+// (but for a folder with the sticky bit, where no one may replace another's file), or owned by
+// neither the user nor root. Empty when there is none, or none that can be seen.
+std::string OpenToOthers(const std::string& program) {
+    for (std::string path = program; !path.empty(); path = path.substr(0, path.find_last_of('/'))) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return {};
+        }
+        const bool othersWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+                                 !(S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0);
+        if (othersWrite || (info.st_uid != ::geteuid() && info.st_uid != 0)) {
+            return path;
+        }
+    }
+    return {};
+}
+
 class XdgAutostart final : public Autostart {
 public:
     explicit XdgAutostart(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
@@ -79,6 +98,12 @@ public:
         const std::string entry = folder + "/Orvetto.desktop";
         const std::string link = folder + "/.Orvetto.program";
         try {
+            const std::string open = runAtStartup ? OpenToOthers(executablePath) : std::string();
+            if (!open.empty()) {
+                RemoveIfThere(entry);
+                RemoveIfThere(link);
+                throw std::runtime_error(kReplaceableProgram + open);
+            }
             if (runAtStartup) {
                 if (!MakePrivateFolders(folder)) {
                     throw std::runtime_error(kAutostartFailure);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -122,6 +123,41 @@ TEST_F(AutostartTest, EntryStartsExactlyTheProgramWhateverItsFolderHolds) {
             EXPECT_EQ(KeyValue(entry, "TryExec"), arguments[0]) << entry;
             EXPECT_EQ(std::filesystem::read_symlink(arguments[0]), program);
         }
+    }
+}
+
+// Another user who could put a program of theirs in the program's place would be started with
+// the user's session: a program in a folder, or a file, others may write to gets no entry, and
+// the error names what is open. A folder with the sticky bit lets no one replace another's file.
+TEST_F(AutostartTest, AProgramOthersCouldReplaceGetsNoEntry) {
+    struct Case {
+        mode_t folder;
+        mode_t file;
+        bool refused;
+    };
+    const Case cases[] = {
+        {0755, 0755, false},  {0777, 0755, true}, {0775, 0755, true},
+        {01777, 0755, false}, {0755, 0757, true}, {0755, 0775, true},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = dir.File("programs");
+        const std::string program = folder + "/orvetto";
+        std::filesystem::create_directories(folder);
+        dir.Write("programs/orvetto", {'#', '!'});
+        ASSERT_EQ(::chmod(program.c_str(), c.file), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
+        autostart->Apply(false, program);
+        try {
+            autostart->Apply(true, program);
+            EXPECT_FALSE(c.refused) << std::oct << c.folder << " " << c.file;
+            EXPECT_TRUE(dir.Exists("config/autostart/Orvetto.desktop"));
+        } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(c.refused) << std::oct << c.folder << " " << c.file << ": " << error.what();
+            const std::string open = c.file & 022 ? program : folder;
+            EXPECT_EQ(std::string(error.what()), kReplaceableProgram + open);
+            EXPECT_FALSE(dir.Exists("config/autostart/Orvetto.desktop"));
+        }
+        ::chmod(folder.c_str(), 0755);
     }
 }
 
