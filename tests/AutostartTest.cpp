@@ -128,22 +128,31 @@ TEST_F(AutostartTest, EntryStartsExactlyTheProgramWhateverItsFolderHolds) {
 
 // Another user who could put a program of theirs in the program's place would be started with
 // the user's session: a program in a folder, or a file, others may write to gets no entry, and
-// the error names what is open. A folder with the sticky bit lets no one replace another's file.
+// the error names what is open. A folder with the sticky bit lets no one replace another's file;
+// a group of the user's own (each user's group, with a umask of 002) lets no one else write.
 TEST_F(AutostartTest, AProgramOthersCouldReplaceGetsNoEntry) {
     struct Case {
         mode_t folder;
         mode_t file;
+        bool othersGroup;  // the folder's and the file's group one that others are in
         bool refused;
     };
     const Case cases[] = {
-        {0755, 0755, false},  {0777, 0755, true}, {0775, 0755, true},
-        {01777, 0755, false}, {0755, 0757, true}, {0755, 0775, true},
+        {0755, 0755, false, false}, {0777, 0755, false, true},   {0775, 0775, false, false},
+        {0775, 0755, true, true},   {01777, 0755, false, false}, {0755, 0757, false, true},
+        {0755, 0775, true, true},
     };
     for (const Case& c : cases) {
+        if (c.othersGroup && ::geteuid() != 0) {
+            continue;  // only root can give a file to a group it is not in
+        }
         const std::string folder = dir.File("programs");
         const std::string program = folder + "/orvetto";
         std::filesystem::create_directories(folder);
         dir.Write("programs/orvetto", {'#', '!'});
+        const gid_t group = c.othersGroup ? 65534 : ::getegid();
+        ASSERT_EQ(::chown(program.c_str(), ::geteuid(), group), 0);
+        ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), group), 0);
         ASSERT_EQ(::chmod(program.c_str(), c.file), 0);
         ASSERT_EQ(::chmod(folder.c_str(), c.folder), 0);
         autostart->Apply(false, program);
@@ -153,7 +162,8 @@ TEST_F(AutostartTest, AProgramOthersCouldReplaceGetsNoEntry) {
             EXPECT_TRUE(dir.Exists("config/autostart/Orvetto.desktop"));
         } catch (const std::runtime_error& error) {
             EXPECT_TRUE(c.refused) << std::oct << c.folder << " " << c.file << ": " << error.what();
-            const std::string open = c.file & 022 ? program : folder;
+            const bool fileOpen = (c.file & 002) != 0 || ((c.file & 020) != 0 && c.othersGroup);
+            const std::string open = fileOpen ? program : folder;
             EXPECT_EQ(std::string(error.what()), kReplaceableProgram + open);
             EXPECT_FALSE(dir.Exists("config/autostart/Orvetto.desktop"));
         }
