@@ -15,8 +15,10 @@
 namespace orvetto {
 namespace {
 
+// Premultiplied, as a pixmap keeps its pixels: taking the alpha out again rounds differently on
+// different processors (Qt picks an SSE4, AVX2 or AVX-512 path).
 QImage Picture(const QPixmap& pixmap) {
-    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 TEST(ProgramIconWithoutPluginsTest, DrawnFromThePngsAtEverySize) {
@@ -28,7 +30,7 @@ TEST(ProgramIconWithoutPluginsTest, DrawnFromThePngsAtEverySize) {
         const QPixmap drawn = icon.pixmap(size, size);
         ASSERT_EQ(drawn.size(), QSize(size, size)) << size;
         EXPECT_EQ(Picture(drawn), QImage(QStringLiteral(":/icons/%1.png").arg(size))
-                                      .convertToFormat(QImage::Format_ARGB32))
+                                      .convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << size;
     }
 }
