@@ -285,8 +285,11 @@ std::string UsageText() {
            "\n"
            "DAY is dd.mm.yyyy or yyyy-mm-dd. A session still waiting in the checkpoint is\n"
            "counted as the window will count it, and exported last as pending; a damaged\n"
-           "record is exported with no date, whatever the range. The report and the export\n"
-           "change no file and can run while the program runs in the tray.\n"
+           "record is exported with no date, whatever the range. While the program runs on\n"
+           "the folder, the report lists its session in progress on its day but not in the\n"
+           "totals, as the window does, and adds a line with its time as last saved. The\n"
+           "report and the export change no file and can run while the program runs in the\n"
+           "tray.\n"
            "\n"
            "Exit status: 0 on success, 1 when the log cannot be read, 2 on a wrong argument.\n";
 }
@@ -306,10 +309,14 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
             case CommandLine::Task::Version:
                 io.out << VersionText();
                 break;
-            case CommandLine::Task::Report:
-                PrintDayReport(io.fileSystem, DataFolderOf(command, io),
-                               command.reportDay.value_or(io.clock.Today()), io.out);
+            case CommandLine::Task::Report: {
+                const std::string folder = DataFolderOf(command, io);
+                PrintDayReport(io.fileSystem, folder, command.reportDay.value_or(io.clock.Today()),
+                               io.dataFolderInUse(folder) ? CheckpointOwner::RunningCopy
+                                                          : CheckpointOwner::StoppedCopy,
+                               io.out);
                 break;
+            }
             case CommandLine::Task::Export:
                 ExportLog(io.fileSystem, DataFolderOf(command, io), command.exportFormat,
                           command.exportRange, io.out);

@@ -45,6 +45,9 @@ struct CommandLineIo {
     const Clock& clock;
     // The folder the program itself keeps its files in; asked only when --data is not given.
     std::function<std::string()> defaultDataFolder;
+    // Whether a running copy of the program works on a data folder, so that the checkpoint there
+    // is its session in progress.
+    std::function<bool(const std::string&)> dataFolderInUse;
     std::ostream& out;
     std::ostream& err;
 };

@@ -25,14 +25,15 @@ const char* const kAlreadyRunning =
 const char* const kRunningMinimised =
     "Orvetto уже запущен! Его окно свёрнуто: разверните его на панели задач.";
 
-// Reports and exports from the command line: they only read the log, take no lock, make no
+// Reports and exports from the command line: they only read the log, hold no lock, make no
 // window and need no display.
 int RunFromCommandLine(int argc, char* argv[]) {
     auto programDataFolder = [] { return orvetto::DataFolderPath(orvetto::ProgramFolder()); };
     orvetto::PrintToStartingConsole();
-    return orvetto::RunCommandLine(orvetto::ArgumentsInUtf8(argc, argv),
-                                   {orvetto::SystemFileSystem(), orvetto::SystemClock(),
-                                    programDataFolder, std::cout, std::cerr});
+    return orvetto::RunCommandLine(
+        orvetto::ArgumentsInUtf8(argc, argv),
+        {orvetto::SystemFileSystem(), orvetto::SystemClock(), programDataFolder,
+         orvetto::DataFolderInUse, std::cout, std::cerr});
 }
 
 // A second copy of this session: a running copy with no tray brings its window to the front;

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "log/LogPreview.h"
-
 namespace orvetto {
 namespace {
 
@@ -53,13 +51,22 @@ std::string DayReportText(const DayView& view) {
 }
 
 void PrintDayReport(FileSystem& fileSystem, const std::string& directory, TDateTime day,
-                    std::ostream& out) {
-    LogPreview preview(fileSystem, directory);
+                    CheckpointOwner checkpointOwner, std::ostream& out) {
+    LogPreview preview(fileSystem, directory, checkpointOwner);
     SessionFiles files(preview, directory);
     DayView view;
     view.picked = day;
     LoadDayTable(files, false, view);
-    out << DayReportText(view);
+    const std::optional<TSessionRec>& running =
+        checkpointOwner == CheckpointOwner::RunningCopy ? preview.Pending() : std::nullopt;
+    if (!running || !SameDay(running->Day, day)) {
+        out << DayReportText(view);
+        return;
+    }
+    view.table.AppendBlankRow();
+    const int row = view.table.LastSessionRow();
+    view.table.SetRow(row, SessionRow(row, *running));
+    out << DayReportText(view) << kRunningSessionPrefix << TimeText(running->Duration) << '\n';
 }
 
 }  // namespace orvetto

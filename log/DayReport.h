@@ -6,6 +6,7 @@
 
 #include "base/FileSystem.h"
 #include "log/DayView.h"
+#include "log/LogPreview.h"
 
 namespace orvetto {
 
@@ -14,10 +15,14 @@ namespace orvetto {
 // them.
 std::string DayReportText(const DayView& view);
 
-// Builds the view of a day from the log of a folder, with a waiting checkpoint counted as the
-// window will count it once it has moved it into the log, and writes its text to out. Changes
-// no file. Raises IoError when the log cannot be read.
+inline constexpr const char* kRunningSessionPrefix = "Текущий сеанс (не в итогах): ";
+
+// Builds the view of a day from the log of a folder and writes its text to out, as the window
+// shows it: a stopped copy's checkpoint counted as the window counts it once it has moved it into
+// the log; a running copy's session listed last on its day and left out of both totals, with one
+// more line after them that gives its time as last saved. Changes no file. Raises IoError when
+// the log cannot be read.
 void PrintDayReport(FileSystem& fileSystem, const std::string& directory, TDateTime day,
-                    std::ostream& out);
+                    CheckpointOwner checkpointOwner, std::ostream& out);
 
 }  // namespace orvetto

@@ -68,6 +68,11 @@ std::exception_ptr TakeWaitingCheckpoint(SessionFiles& files) {
 
 }  // namespace
 
+DayTable::Row SessionRow(int number, const TSessionRec& session) {
+    return {std::to_string(number), TimeText(session.StartTime), TimeText(session.EndTime),
+            TimeText(session.Duration)};
+}
+
 void LoadDayTable(SessionFiles& files, bool takeCheckpoint, DayView& view) {
     view.table.Reset();
     std::exception_ptr takeFailure = takeCheckpoint ? TakeWaitingCheckpoint(files) : nullptr;
@@ -88,8 +93,7 @@ void LoadDayTable(SessionFiles& files, bool takeCheckpoint, DayView& view) {
         }
         monthTotal.Add(record.Duration);
         if (day == picked) {
-            view.table.SetRow(nextRow, {std::to_string(nextRow), TimeText(record.StartTime),
-                                        TimeText(record.EndTime), TimeText(record.Duration)});
+            view.table.SetRow(nextRow, SessionRow(nextRow, record));
             ++nextRow;
             view.table.AppendBlankRow();
             dayTotal += SummedDuration(record.Duration);

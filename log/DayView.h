@@ -20,6 +20,9 @@ struct DayView {
     std::string monthTotal;
 };
 
+// A session's row of the day table: its number, start, end and duration.
+DayTable::Row SessionRow(int number, const TSessionRec& session);
+
 // Rebuilds the table and both totals of the picked day from the whole log. With takeCheckpoint
 // set, a waiting checkpoint is moved into the log first. When the log cannot be read, the table
 // keeps the rows built so far and the totals keep their text; a checkpoint that could not be

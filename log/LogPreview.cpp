@@ -15,17 +15,17 @@ namespace {
     throw IoError(EROFS, path);
 }
 
-// A file opened for reading; writing through it is refused.
+// A file opened for reading, or a missing one read as empty; writing through it is refused.
 class ReadOnlyFile final : public File {
 public:
     ReadOnlyFile(std::unique_ptr<File> file, std::string path)
         : file_(std::move(file)), path_(std::move(path)) {}
 
     std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t size) override {
-        return file_->ReadAt(offset, buffer, size);
+        return file_ ? file_->ReadAt(offset, buffer, size) : 0;
     }
     void WriteAt(std::uint64_t, const void*, std::size_t) override { Refuse(path_); }
-    std::uint64_t Size() override { return file_->Size(); }
+    std::uint64_t Size() override { return file_ ? file_->Size() : 0; }
     void Truncate(std::uint64_t) override { Refuse(path_); }
     void Sync() override { Refuse(path_); }
 
@@ -84,8 +84,9 @@ std::optional<TSessionRec> LastRecord(File& log, std::uint64_t end) {
 
 }  // namespace
 
-LogPreview::LogPreview(FileSystem& fileSystem, const std::string& directory)
+LogPreview::LogPreview(FileSystem& fileSystem, const std::string& directory, CheckpointOwner owner)
     : fileSystem_(fileSystem),
+      owner_(owner),
       logPath_(directory + "Data.data"),
       checkpointPath_(directory + "Process"),
       waiting_(ReadWaitingCheckpoint()) {}
@@ -107,7 +108,7 @@ std::unique_ptr<File> LogPreview::OpenLog() {
     try {
         log = fileSystem_.Open(logPath_, OpenMode::ReadOnly);
     } catch (const IoError& error) {
-        // The window makes a missing log and takes the checkpoint into it.
+        // The window makes a missing log, and a stopped copy's checkpoint goes into it.
         if (!waiting_ || error.ErrorNumber() != ENOENT) {
             throw;
         }
@@ -121,10 +122,12 @@ std::unique_ptr<File> LogPreview::OpenLog() {
     const CheckpointFold fold = waiting_
                                     ? FoldOfCheckpoint(last, DecodeSessionRec(waiting_->data()))
                                     : CheckpointFold::KeepLast;
-    if (fold == CheckpointFold::KeepLast) {
+    if (fold != CheckpointFold::KeepLast) {
+        pending_ = DecodeSessionRec(waiting_->data());
+    }
+    if (fold == CheckpointFold::KeepLast || owner_ == CheckpointOwner::RunningCopy) {
         return std::make_unique<ReadOnlyFile>(std::move(log), logPath_);
     }
-    pending_ = DecodeSessionRec(waiting_->data());
     return std::make_unique<LogWithCheckpoint>(
         std::move(log), logPath_, fold == CheckpointFold::Append ? end : end - kSessionRecSize,
         *waiting_);

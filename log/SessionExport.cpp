@@ -184,11 +184,11 @@ bool ExportRange::Holds(TDateTime day) const {
 
 void ExportLog(FileSystem& fileSystem, const std::string& directory, ExportFormat format,
                const ExportRange& range, std::ostream& out) {
-    LogPreview preview(fileSystem, directory);
+    // Every session once, whichever copy owns the waiting one: the preview shows it as the log's
+    // last record, written only once the log has ended, when it is known to be the last.
+    LogPreview preview(fileSystem, directory, CheckpointOwner::StoppedCopy);
     SessionFiles files(preview, directory);
     auto writer = std::make_unique<ExportWriter>(out, format);
-    // The preview shows the waiting checkpoint as the log's last record; it is written only once
-    // the log has ended, when it is known to be the last.
     std::optional<TSessionRec> held;
     auto add = [&](const TSessionRec& record, bool pending) {
         std::optional<std::int64_t> day = DayNumber(record.Day);

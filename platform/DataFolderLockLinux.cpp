@@ -17,4 +17,8 @@ std::unique_ptr<InstanceGuard> LockDataFolder(const std::string& folder) {
     return lock.held ? std::move(lock.held) : std::make_unique<InstanceGuard>();
 }
 
+bool DataFolderInUse(const std::string& folder) {
+    return LockHeldOn(folder + "Data.lock") || LockHeldOn(folder);
+}
+
 }  // namespace orvetto

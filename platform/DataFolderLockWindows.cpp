@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/WideText.h"
 #include "platform/InstanceGuard.h"
 
 namespace orvetto {
@@ -21,26 +22,42 @@ private:
     HANDLE file_;
 };
 
-std::wstring Wide(const std::string& utf8) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, wide.data(), length);
-    wide.resize(wide.size() - 1);
-    return wide;
+std::wstring LockPath(const std::string& folder) {
+    return Utf16FromUtf8(folder + "Data.lock");
 }
 
 }  // namespace
 
+// A lock held elsewhere is tried again for a while: a reader asking whether the lock is held
+// opens the file for an instant, which must not look like a running copy to one that starts then.
 std::unique_ptr<InstanceGuard> LockDataFolder(const std::string& folder) {
-    HANDLE file = CreateFileW(Wide(folder + "Data.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        return std::make_unique<OpenLockFile>(file);
+    constexpr int kTries = 50;
+    constexpr DWORD kPauseMilliseconds = 4;
+    for (int tried = 1;; ++tried) {
+        HANDLE file = CreateFileW(LockPath(folder).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            return std::make_unique<OpenLockFile>(file);
+        }
+        if (GetLastError() != ERROR_SHARING_VIOLATION) {
+            return std::make_unique<InstanceGuard>();  // a read-only folder: nothing written there
+        }
+        if (tried == kTries) {
+            return nullptr;
+        }
+        Sleep(kPauseMilliseconds);
     }
-    if (GetLastError() == ERROR_SHARING_VIOLATION) {
-        return nullptr;
+}
+
+bool DataFolderInUse(const std::string& folder) {
+    HANDLE file = CreateFileW(LockPath(folder).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return GetLastError() == ERROR_SHARING_VIOLATION;
     }
-    return std::make_unique<InstanceGuard>();  // a read-only folder: nothing can be written there
+    CloseHandle(file);
+    return false;
 }
 
 }  // namespace orvetto

@@ -25,4 +25,8 @@ std::string SessionFolder();
 // one folder, whichever sessions they belong to; nothing when another copy holds it.
 std::unique_ptr<InstanceGuard> LockDataFolder(const std::string& folder);
 
+// Whether a running copy holds the lock of the data folder. Asked by trying the lock for an
+// instant and letting it go at once; a copy that starts in that instant waits it out.
+bool DataFolderInUse(const std::string& folder);
+
 }  // namespace orvetto

@@ -28,4 +28,8 @@ FileLock LockFileAt(const std::string& path);
 // An exclusive flock on the folder itself, for a folder in which no lock file can be made.
 FileLock LockFolder(const std::string& folder);
 
+// Whether another process holds the lock of LockFileAt or LockFolder on the entry at path. Asked
+// with a shared flock let go at once; the entry is never created, and a link is not followed.
+bool LockHeldOn(const std::string& path);
+
 }  // namespace orvetto

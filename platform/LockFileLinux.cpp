@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/LockFile.h"
 
@@ -22,11 +23,18 @@ private:
     int fd_;
 };
 
+// A lock held elsewhere is tried again for a while: a reader asking whether the lock is held
+// holds it for an instant, which must not look like a running copy to one that starts then.
 FileLock Lock(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    constexpr int kTries = 50;
+    constexpr struct timespec kPause = {0, 4'000'000};
+    for (int tried = 1; ::flock(fd, LOCK_EX | LOCK_NB) != 0; ++tried) {
         const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return {held ? LockOutcome::HeldElsewhere : LockOutcome::Unusable, nullptr};
+        if (!held || tried == kTries) {
+            ::close(fd);
+            return {held ? LockOutcome::HeldElsewhere : LockOutcome::Unusable, nullptr};
+        }
+        ::nanosleep(&kPause, nullptr);
     }
     return {LockOutcome::Taken, std::make_unique<LockedDescriptor>(fd)};
 }
@@ -73,6 +81,16 @@ FileLock LockFolder(const std::string& folder) {
         return {};
     }
     return Lock(fd);
+}
+
+bool LockHeldOn(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 }  // namespace orvetto

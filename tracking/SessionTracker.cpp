@@ -107,9 +107,7 @@ void SessionTracker::CheckpointRunningSession() {
     checkpointIsOurs_ = true;
     secondsUnsaved_ = false;
     if (RunningRowShown()) {
-        view_.table.SetRow(row,
-                           {std::to_string(row), TimeText(currentSession_.StartTime),
-                            TimeText(currentSession_.EndTime), TimeText(currentSession_.Duration)});
+        view_.table.SetRow(row, SessionRow(row, currentSession_));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "cli/CommandLineFixtures.h"
+#include "platform/InstanceGuard.h"
 #include "support/Fakes.h"
 
 namespace orvetto {
@@ -118,7 +119,7 @@ protected:
                                               ++defaultFolderAsked;
                                               return dir.Dir();
                                           },
-                                          out, err});
+                                          DataFolderInUse, out, err});
     }
 
     test::TempDir dir;
@@ -151,6 +152,29 @@ TEST_F(RunCommandLineTest, ReportsTodayFromTheProgramsFolder) {
               "Общее время за месяц:   0:03:00\n");
 }
 
+// The checkpoint of a folder that a running copy holds is its session in progress: listed, out
+// of the totals, and on a line of its own; once that copy is gone it is a session to be logged.
+TEST_F(RunCommandLineTest, ASessionInProgressIsToldApartByTheCopyHoldingTheFolder) {
+    dir.Write("Data.data", Bytes({Session(Day(2026, 12, 18), Hms(9, 0, 0), Hms(0, 1, 0))}));
+    dir.Write("Process", Bytes({Session(Day(2026, 12, 18), Hms(22, 0, 0), Hms(0, 0, 30))}));
+    std::unique_ptr<InstanceGuard> runningCopy = LockDataFolder(dir.Dir());
+    ASSERT_NE(runningCopy, nullptr);
+    EXPECT_EQ(Run({"--report"}), kExitSuccess);
+    EXPECT_EQ(out.str(),
+              "18.12.2026\n"
+              "Ном.  Начало    Конец     Длительн.\n"
+              "1     9:00:00   9:01:00   0:01:00\n"
+              "2     22:00:00  22:00:30  0:00:30\n"
+              "Общее время за день:     0:01:00\n"
+              "Общее время за месяц:   0:01:00\n"
+              "Текущий сеанс (не в итогах): 0:00:30\n");
+    runningCopy.reset();
+    EXPECT_EQ(Run({"--report"}), kExitSuccess);
+    EXPECT_EQ(out.str().substr(out.str().find("Общее")),
+              "Общее время за день:     0:01:30\n"
+              "Общее время за месяц:   0:01:30\n");
+}
+
 TEST_F(RunCommandLineTest, AGivenFolderIsTheOnlyOneRead) {
     test::TempDir other;
     other.Write("Data.data", Bytes({Session(Day(2026, 1, 5), Hms(9, 0, 0), Hms(0, 0, 9))}));
@@ -177,9 +201,10 @@ TEST_F(RunCommandLineTest, AFailedWriteIsAFileError) {
          {std::vector<std::string>{"--report"}, std::vector<std::string>{"--export", "json"}}) {
         out.setstate(std::ios::badbit);  // a closed or full output
         err.str("");
-        EXPECT_EQ(RunCommandLine(arguments, {SystemFileSystem(), clock,
-                                             [this] { return dir.Dir(); }, out, err}),
-                  kExitFileError);
+        EXPECT_EQ(
+            RunCommandLine(arguments, {SystemFileSystem(), clock, [this] { return dir.Dir(); },
+                                       DataFolderInUse, out, err}),
+            kExitFileError);
         EXPECT_EQ(err.str(), "orvetto: Write error: standard output\n");
         out.clear();
     }

@@ -8,6 +8,8 @@
 #include "base/IoError.h"
 #include "cli/CommandLineFixtures.h"
 #include "log/DayReport.h"
+#include "support/Fakes.h"
+#include "tracking/SessionTracker.h"
 
 namespace orvetto {
 namespace {
@@ -17,9 +19,10 @@ using test::Day;
 using test::Hms;
 using test::Session;
 
-std::string Report(const test::TempDir& dir, TDateTime day) {
+std::string Report(const test::TempDir& dir, TDateTime day,
+                   CheckpointOwner owner = CheckpointOwner::StoppedCopy) {
     std::ostringstream out;
-    PrintDayReport(SystemFileSystem(), dir.Dir(), day, out);
+    PrintDayReport(SystemFileSystem(), dir.Dir(), day, owner, out);
     return out.str();
 }
 
@@ -120,6 +123,42 @@ TEST_F(DayReportTest, AWaitingCheckpointCountsAsTheWindowTakesIt) {
         EXPECT_EQ(Report(folder, Day(2026, 12, 3)), WindowText(folder, Day(2026, 12, 3))) << c.name;
         EXPECT_EQ(test::StateOf(folder), before) << c.name;
     }
+}
+
+// Beside a running copy the report is what that copy's window shows: its session in progress in
+// the last row on the session's day, in neither total, and its time as last saved on a line of
+// its own; other days as they are.
+TEST_F(DayReportTest, BesideARunningCopyReadsAsItsWindow) {
+    const TDateTime today = Day(2026, 12, 18);
+    dir.Write("Data.data", Bytes({Session(Day(2026, 12, 2), Hms(8, 0, 0), Hms(0, 5, 0)),
+                                  Session(today, Hms(9, 0, 0), Hms(0, 40, 30))}));
+    test::FakeClock clock{today + Hms(10, 0, 0)};
+    test::FakeProbe probe;
+    SessionFiles files(SystemFileSystem(), dir.Dir());
+    DayView window;
+    window.picked = today;
+    SessionTracker tracker(probe, clock, files, window);
+    tracker.SetSaveInterval(5);
+    tracker.LoadDayTable();
+    probe.Set(1);
+    for (int tick = 0; tick < 25; ++tick) {  // 12 seconds, saved after 5 and 10
+        clock.AdvanceMilliseconds(500);
+        tracker.Tick();
+    }
+    ASSERT_EQ(window.table.RowAt(window.table.LastSessionRow())[3], "0:00:10");
+    EXPECT_EQ(Report(dir, today, CheckpointOwner::RunningCopy),
+              DayReportText(window) + "Текущий сеанс (не в итогах): 0:00:10\n");
+    EXPECT_EQ(Report(dir, today, CheckpointOwner::RunningCopy),
+              "18.12.2026\n"
+              "Ном.  Начало    Конец     Длительн.\n"
+              "1     9:00:00   9:40:30   0:40:30\n"
+              "2     10:00:00  10:00:10  0:00:10\n"
+              "Общее время за день:     0:40:30\n"
+              "Общее время за месяц:   0:45:30\n"
+              "Текущий сеанс (не в итогах): 0:00:10\n");
+    window.picked = Day(2026, 12, 2);
+    tracker.PickedDayChanged();
+    EXPECT_EQ(Report(dir, Day(2026, 12, 2), CheckpointOwner::RunningCopy), DayReportText(window));
 }
 
 TEST_F(DayReportTest, MonthExamplesReadInFullHours) {

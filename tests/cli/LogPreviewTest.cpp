@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "base/IoError.h"
 #include "cli/CommandLineFixtures.h"
@@ -50,7 +51,7 @@ private:
 class LogPreviewTest : public ::testing::Test {
 protected:
     std::vector<TSessionRec> Seen(FileSystem& fileSystem = SystemFileSystem()) {
-        LogPreview preview(fileSystem, dir.Dir());
+        LogPreview preview(fileSystem, dir.Dir(), CheckpointOwner::StoppedCopy);
         SessionFiles files(preview, dir.Dir());
         std::vector<TSessionRec> seen;
         files.ForEachLogRecord([&](const TSessionRec& record) { seen.push_back(record); });
@@ -134,6 +135,37 @@ TEST_F(LogPreviewTest, AMissingLogBesideACheckpointHoldsTheCheckpoint) {
     EXPECT_TRUE(pending);
 }
 
+// A running copy's checkpoint is its session in progress, which the window keeps out of the log
+// until the session ends; the session is still pending unless the log holds it already.
+TEST_F(LogPreviewTest, ARunningCopysCheckpointStaysBesideTheLog) {
+    struct Case {
+        const char* name;
+        std::optional<std::vector<TSessionRec>> log;
+        std::vector<TSessionRec> seen;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"after the last record", {{first, second}}, {first, second}, true},
+        {"with no log yet", std::nullopt, {}, true},
+        {"once the log ends with it", {{first, waiting}}, {first, waiting}, false},
+    };
+    for (const Case& c : cases) {
+        test::TempDir folder;
+        if (c.log) {
+            folder.Write("Data.data", Bytes(*c.log));
+        }
+        folder.Write("Process", Bytes({waiting}));
+        test::FolderState before = test::StateOf(folder);
+        LogPreview preview(SystemFileSystem(), folder.Dir(), CheckpointOwner::RunningCopy);
+        SessionFiles files(preview, folder.Dir());
+        std::vector<TSessionRec> seen;
+        files.ForEachLogRecord([&](const TSessionRec& record) { seen.push_back(record); });
+        EXPECT_EQ(seen, c.seen) << c.name;
+        EXPECT_EQ(preview.Pending().has_value(), c.pending) << c.name;
+        EXPECT_EQ(test::StateOf(folder), before) << c.name;
+    }
+}
+
 // The running copy takes the checkpoint into the log while a reader reads: after the reader has
 // read Process, before any of its openings of the log. The session shows once, never twice.
 TEST_F(LogPreviewTest, ACheckpointTakenWhileReadingShowsOnce) {
@@ -152,7 +184,7 @@ TEST_F(LogPreviewTest, RefusesEveryChange) {
     dir.Write("Data.data", Bytes({first}));
     dir.Write("Process", Bytes({waiting}));
     test::FolderState before = test::StateOf(dir);
-    LogPreview preview(SystemFileSystem(), dir.Dir());
+    LogPreview preview(SystemFileSystem(), dir.Dir(), CheckpointOwner::StoppedCopy);
     // A file that is missing cannot be created, so those changes fail as "File not found".
     auto expectRefused = [](const std::function<void()>& change, int errorNumber) {
         try {

@@ -1,7 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# One PPP connection of about four seconds, seen by the real program on a real X display:
-# afterwards the log next to the program holds exactly that session and no checkpoint is left.
+# One PPP connection of about four seconds, seen by the real program on a real X display: while
+# it is up, the command line's report lists the session in progress as the window does, outside
+# the totals; afterwards the log next to the program holds exactly that session and no
+# checkpoint is left.
 #
 #   ppp_session.sh ORVETTO PPPLINK LOGDUMP
 #
@@ -79,11 +81,26 @@ hold_ppp_link() {
     link_day=$(date +%d.%m.%Y)
     sleep "$up_seconds"
     [ -f "$scratch/app/Process" ] || fail "no checkpoint of the running session after ${up_seconds}s"
+    check_report_while_running
     exec 4>&-
     await 10 "ppplink to take the link down" process_gone "$link_pid"
     wait "$link_pid" || fail "ppplink failed"
     link_up_seconds=$(sed -n 's/^down //p' "$scratch/ppplink.out")
     [ -n "$link_up_seconds" ] || fail "ppplink did not report the up time"
+}
+
+# The report beside the running program: its session in the table and on a line of its own, in
+# neither total while it runs.
+check_report_while_running() {
+    local report
+    report=$(env -u DISPLAY "$scratch/app/orvetto" --report) || fail "--report failed beside the program"
+    if ! grep -Eq '^1 +[0-9]+:[0-9]{2}:[0-9]{2} +[0-9]+:[0-9]{2}:[0-9]{2} +0:00:0[0-9]$' <<<"$report" ||
+        ! grep -qx 'Общее время за день:     0:00:00' <<<"$report" ||
+        ! grep -qx 'Общее время за месяц:   0:00:00' <<<"$report" ||
+        ! grep -Eqx 'Текущий сеанс \(не в итогах\): 0:00:0[0-9]' <<<"$report"; then
+        fail "the report beside the running session:"$'\n'"$report"
+    fi
+    echo "PASS: the report lists the session in progress outside the totals"
 }
 
 session_logged() { [ ! -e "$scratch/app/Process" ] && [ -s "$scratch/app/Data.data" ]; }

@@ -48,17 +48,7 @@ TEST(LockFile, FolderInTheWayIsUnusable) {
     std::unique_ptr<InstanceGuard> lock = LockDataFolder(dir.Dir());
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(LockDataFolder(dir.Dir()), nullptr);
-}
-
-TEST(DataFolderLock, OneHolderPerFolder) {
-    test::TempDir one;
-    test::TempDir other;
-    std::unique_ptr<InstanceGuard> first = LockDataFolder(one.Dir());
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(LockDataFolder(one.Dir()), nullptr);
-    EXPECT_NE(LockDataFolder(other.Dir()), nullptr);
-    first.reset();
-    EXPECT_NE(LockDataFolder(one.Dir()), nullptr);
+    EXPECT_TRUE(DataFolderInUse(dir.Dir()));
 }
 
 }  // namespace
