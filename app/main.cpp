@@ -10,6 +10,7 @@
 #include "core/AppCore.h"
 #include "platform/Autostart.h"
 #include "platform/InstanceGuard.h"
+#include "platform/OpenToOthers.h"
 #include "platform/ProgramFolders.h"
 #include "platform/RunningCopy.h"
 #include "ui/MessageBoxes.h"
@@ -24,6 +25,10 @@ const char* const kAlreadyRunning =
     "правом нижнем углу экрана).";
 const char* const kRunningMinimised =
     "Orvetto уже запущен! Его окно свёрнуто: разверните его на панели задач.";
+// The folder that other users could write to follows.
+const char* const kSharedDataFolder =
+    "Файлы Orvetto могут подменить или испортить другие пользователи: им открыта для записи "
+    "папка ";
 
 // Reports and exports from the command line: they only read the log, hold no lock, make no
 // window and need no display.
@@ -48,6 +53,18 @@ void TellOfRunningCopy() {
         default:
             orvetto::Boxes().Inform(nullptr, kAlreadyRunning);
             break;
+    }
+}
+
+// What the user should know from the start about where the program runs: a second copy it
+// cannot guard against, a data folder others could write to.
+void WarnOfTheStart(orvetto::AppCore& core, const orvetto::InstanceGuard& guard,
+                    const std::string& dataFolder) {
+    if (std::string unguarded = guard.Unguarded(); !unguarded.empty()) {
+        core.AddStartWarning(std::move(unguarded));
+    }
+    if (const std::string open = orvetto::DataFolderOpenToOthers(dataFolder); !open.empty()) {
+        core.AddStartWarning(kSharedDataFolder + open);
     }
 }
 
@@ -85,6 +102,7 @@ int main(int argc, char* argv[]) {
     orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
                                         [&form2] { return form2.ShowForLaterCopy(); });
     orvetto::EndOfRun endOfRun(application, [&core] { core.SaveCountedTime(); });
+    WarnOfTheStart(core, *guard, dataFolder);
     form2.show();
     return endOfRun.ExitStatus(QApplication::exec());
 }

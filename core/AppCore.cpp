@@ -33,6 +33,10 @@ TSchemeRec AppCore::ShownColours() const {
 // The windows always show the settings in force, which a failed read leaves as they were.
 void AppCore::ApplyOptions(const FinishLine& finishLine) {
     StepFailures failures;
+    for (const std::string& warning : startWarnings_) {
+        failures.Note(warning);
+    }
+    startWarnings_.clear();
     failures.Run([this] { options_.LoadOptions(ShownColours()); });
     for (SettingsWindow* window : settingsWindows_) {
         window->ShowSchemes(options_.Schemes);

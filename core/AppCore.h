@@ -37,8 +37,12 @@ public:
 
     // Reads the settings and the scheme again and makes them take effect everywhere: in the
     // settings, the tracker, the autostart entry and every window. A step that fails does not
-    // keep the later ones from running; the failures are raised together at the end.
+    // keep the later ones from running; the failures are raised together at the end, after the
+    // warnings added since the last time, so that one box tells all.
     void ApplyOptions(const FinishLine& finishLine);
+    // A warning about where the program runs, raised by the next ApplyOptions: the one of the
+    // main window's first show.
+    void AddStartWarning(std::string text) { startWarnings_.push_back(std::move(text)); }
     // Stores what the settings dialog shows, then applies it.
     void SaveOptions(const DialogValues& values, const FinishLine& finishLine);
 
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<Autostart> autostart_;
     std::string programPath_;
     std::vector<SettingsWindow*> settingsWindows_;
+    std::vector<std::string> startWarnings_;
 };
 
 }  // namespace orvetto

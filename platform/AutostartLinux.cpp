@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include "base/ReplaceFile.h"
 #include "platform/Autostart.h"
 #include "platform/DesktopEntry.h"
+#include "platform/OpenToOthers.h"
 #include "platform/PrivateFolders.h"
 
 namespace orvetto {
@@ -71,38 +71,6 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
-// Whether the group of a file is the user's alone: the user's own group, with no one else in it,
-// as a system that gives each user a group of their own (and a umask of 002) makes it.
-bool UsersOwnGroup(gid_t group) {
-    if (group != ::getegid()) {
-        return false;
-    }
-    const struct group* entry = ::getgrgid(group);
-    return entry == nullptr || entry->gr_mem == nullptr || entry->gr_mem[0] == nullptr;
-}
-
-// A file or folder other users may write to, so that they could put a program of theirs in the
-// program's place: the program's file or a folder on its way, open to all, or to a group that
-// others are in (but for a folder with the sticky bit, where no one may replace another's
-// file), or owned by neither the user nor root. Empty when there is none, or none that can be
-// seen.
-std::string OpenToOthers(const std::string& program) {
-    for (std::string path = program; !path.empty(); path = path.substr(0, path.find_last_of('/'))) {
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            return {};
-        }
-        const bool writable = (info.st_mode & S_IWOTH) != 0 ||
-                              ((info.st_mode & S_IWGRP) != 0 && !UsersOwnGroup(info.st_gid));
-        const bool othersWrite =
-            writable && !(S_ISDIR(info.st_mode) && (info.st_mode & S_ISVTX) != 0);
-        if (othersWrite || (info.st_uid != ::geteuid() && info.st_uid != 0)) {
-            return path;
-        }
-    }
-    return {};
-}
-
 class XdgAutostart final : public Autostart {
 public:
     explicit XdgAutostart(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
@@ -112,7 +80,8 @@ public:
         const std::string entry = folder + "/Orvetto.desktop";
         const std::string link = folder + "/.Orvetto.program";
         try {
-            const std::string open = runAtStartup ? OpenToOthers(executablePath) : std::string();
+            const std::string open =
+                runAtStartup ? ReplaceableByOthers(executablePath) : std::string();
             if (!open.empty()) {
                 RemoveIfThere(entry);
                 RemoveIfThere(link);

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/InstanceGuard.h"
 #include "platform/LockFile.h"
@@ -21,27 +22,47 @@ bool IsPrivateFolder(const std::string& folder) {
            info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
 }
 
-// The user's runtime folder when it is private; otherwise a private folder of the program's in
-// the user's cache folder, or, where that cannot be made or is not the user's alone, one in the
-// machine's temporary folder; empty when none can be had.
+// The folders a guard may go in, best first: the user's runtime folder, a folder of the
+// program's in the user's cache folder, and one in the machine's temporary folder.
+std::vector<std::string> GuardFolderChoices() {
+    std::vector<std::string> choices;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
+        choices.emplace_back(runtime);
+    }
+    choices.push_back(
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() +
+        "/orvetto-runtime");
+    choices.push_back("/tmp/orvetto-runtime-" + std::to_string(::geteuid()));
+    return choices;
+}
+
+// The first of the choices that is private, the program's own made when missing (but never the
+// runtime folder, which is the system's); empty when none can be had.
 std::string GuardFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && IsPrivateFolder(runtime)) {
-        return runtime;
-    }
-    const std::string fallbacks[] = {
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString() +
-            "/orvetto-runtime",
-        "/tmp/orvetto-runtime-" + std::to_string(::geteuid()),
-    };
-    for (const std::string& fallback : fallbacks) {
-        MakePrivateFolders(fallback);
-        if (IsPrivateFolder(fallback)) {
-            return fallback;
+    for (const std::string& folder : GuardFolderChoices()) {
+        if (runtime == nullptr || folder != runtime) {
+            MakePrivateFolders(folder);
+        }
+        if (IsPrivateFolder(folder)) {
+            return folder;
         }
     }
     return {};
 }
+
+// No guard could be had: it holds nothing and tells why.
+class NoGuard final : public InstanceGuard {
+public:
+    std::string Unguarded() const override {
+        std::string text = kNoGuardFolder;
+        const std::vector<std::string> tried = GuardFolderChoices();
+        for (std::size_t index = 0; index < tried.size(); ++index) {
+            text += (index == 0 ? "" : ", ") + tried[index];
+        }
+        return text;
+    }
+};
 
 }  // namespace
 
@@ -60,7 +81,7 @@ std::unique_ptr<InstanceGuard> AcquireInstanceGuard() {
         case LockOutcome::Unusable:
             break;
     }
-    return std::make_unique<InstanceGuard>();
+    return std::make_unique<NoGuard>();
 }
 
 }  // namespace orvetto

@@ -108,6 +108,26 @@ TEST_F(AppCoreTest, FailedStepsLeaveTheLaterOnesDoneAndAreRaisedTogether) {
     EXPECT_EQ(steps.back(), "main settings 1");
 }
 
+// Warnings about where the program runs come with the failures of the first show's settings, in
+// one box, and only then.
+TEST_F(AppCoreTest, StartWarningsComeOnceWithTheFirstFailures) {
+    autostartFails = true;
+    core->AddStartWarning("no guard");
+    core->AddStartWarning("open folder");
+    auto applied = [this] {
+        try {
+            core->ApplyOptions([](const std::string& line) { return line + "."; });
+        } catch (const std::runtime_error& error) {
+            return std::string(error.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(applied(), "no guard.\nopen folder.\n" + std::string(kAutostartFailure));
+    EXPECT_EQ(applied(), kAutostartFailure);
+    autostartFails = false;
+    EXPECT_EQ(applied(), "");
+}
+
 // A rewrite cut short leaves its staging file, as large as the log: the next start removes it,
 // beside the file the log leads to, and leaves every other file as it was.
 TEST_F(AppCoreTest, AStartRemovesTheStagingFileOfARewriteCutShort) {

@@ -8,7 +8,8 @@
 # to, and a session folds into it. A FIFO as Data.data, Process, Option.opt or the scheme never
 # holds the program up: its window comes, a FIFO in place of the log or the settings is named in
 # the error box and left alone, and one in place of the only scheme is passed over for the
-# default scheme.
+# default scheme. A copy in a folder that other users can write to says so in one error box and
+# runs on.
 #
 #   hostile_files.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS OPTEDIT
 set -u
@@ -142,6 +143,23 @@ check_fifo() {
     echo "PASS: with a FIFO as $name the program came up at once${text:+ and said \"$text\"}"
 }
 
+# A portable copy in a folder open to all: one box names the folder, for the files and for the
+# autostart entry it was not given, and the program runs.
+check_open_data_folder() {
+    local app=$scratch/open-to-all
+    install_program "$orvetto" "$app"
+    chmod 0777 "$app"
+    start_program "$app"
+    await_program_up
+    await_error_box 10
+    check_error_box_reads "Файлы Orvetto могут подменить или испортить другие пользователи: им открыта для записи папка $app."$'\n'"Orvetto не будет запускаться вместе с системой: другие пользователи могут подменить программу, им открыто для записи $app." open-data-folder
+    dismiss_error_box
+    process_running "$program_pid" || fail "the program ended after the warning"
+    no_error_box || fail "a second box followed the warning"
+    end_program
+    echo "PASS: a data folder open to all was named in one box, and the program ran on"
+}
+
 run_test() {
     optedit=${extra_args[0]:-}
     [ -x "$optedit" ] ||
@@ -152,6 +170,7 @@ run_test() {
     check_fifo Process
     check_fifo Option.opt "Option.opt is not a regular file."
     check_fifo Кирпич.color
+    check_open_data_folder
 }
 
 reliability_main "$overall_limit_seconds" "$@"

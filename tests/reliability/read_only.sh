@@ -5,7 +5,9 @@
 # instead and leave that folder alone. When the user's data folder, holding a log and settings
 # too, is read-only as well, the program shows the error box "File access denied." at its start
 # and again at each checkpoint after the box is closed, one box at a time, runs on, and changes
-# nothing in either folder.
+# nothing in either folder. With no folder at all where it could keep its guard against a second
+# copy (no runtime folder, a read-only cache, the folder in /tmp read-only), it says why in one box
+# and runs on, and a second copy of its folder still ends.
 #
 #   read_only.sh ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS
 set -u
@@ -81,6 +83,33 @@ check_both_read_only() {
     echo "PASS: with both folders read-only the program ran on and changed no file"
 }
 
+check_no_guard_folder() {
+    local app=$scratch/unguarded cache=$scratch/read-only-cache second tmp_guard
+    tmp_guard=/tmp/orvetto-runtime-$(id -u)
+    install_program "$orvetto" "$app"
+    mount_tmpfs "$cache" size=64k
+    remount_read_only "$cache"
+    [ -d "$tmp_guard" ] || mkdir -m 700 "$tmp_guard"
+    mount_tmpfs "$tmp_guard" size=64k,mode=0700
+    remount_read_only "$tmp_guard"
+    local unguarded=(env -u XDG_RUNTIME_DIR XDG_CACHE_HOME="$cache"
+        XDG_CONFIG_HOME="$session/config")
+    start unguarded "${unguarded[@]}" "$app/orvetto"
+    program_pid=$started_pid run_pid=""
+    await_program_up
+    await_error_box 10
+    check_error_box_reads "Orvetto не может проверить, не запущена ли уже другая его копия: нет папки, открытой только вам, где можно сделать отметку о запуске. Вторая копия с той же папкой данных всё равно не запустится. Опробованы папки: $cache/orvetto-runtime, $tmp_guard." no-guard-folder
+    dismiss_error_box
+    start second-unguarded "${unguarded[@]}" "$app/orvetto"
+    second=$started_pid
+    await_shown_window 10 "$second" Information
+    press_key_in "$found_window" Return
+    await 10 "the second copy to end after OK" process_gone "$second"
+    process_running "$program_pid" || fail "the first copy ended beside the second"
+    end_program
+    echo "PASS: with no folder for its guard the program said why, ran on, and a second copy ended"
+}
+
 run_test() {
     app=$scratch/app
     data=$HOME/.local/share/Orvetto
@@ -89,6 +118,7 @@ run_test() {
     check_other_folder_used
     prepare_data_folder
     check_both_read_only
+    check_no_guard_folder
 }
 
 reliability_main "$overall_limit_seconds" "$@"
