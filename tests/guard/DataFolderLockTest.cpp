@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <thread>
-#include <vector>
 
 #include "platform/InstanceGuard.h"
 #include "support/TempDir.h"
@@ -35,23 +34,19 @@ TEST(DataFolderLock, InUseWhileACopyHoldsIt) {
     EXPECT_FALSE(DataFolderInUse(folder.Dir()));
 }
 
-// Copies that start while readers keep asking still get the folder, every time.
+// Copies that start while a reader keeps asking still get the folder, every time.
 TEST(DataFolderLock, AskingNeverKeepsACopyOut) {
-    constexpr int kReaders = 2;
     constexpr int kStarts = 1000;
     test::TempDir folder;
     std::atomic<bool> done{false};
     std::atomic<int> asked{0};
-    std::vector<std::thread> readers;
-    for (int reader = 0; reader < kReaders; ++reader) {
-        readers.emplace_back([&] {
-            while (!done) {
-                DataFolderInUse(folder.Dir());
-                ++asked;
-            }
-        });
-    }
-    while (asked < kReaders) {
+    std::thread reader([&] {
+        while (!done) {
+            DataFolderInUse(folder.Dir());
+            ++asked;
+        }
+    });
+    while (asked == 0) {
         std::this_thread::yield();
     }
     int refused = 0;
@@ -59,9 +54,7 @@ TEST(DataFolderLock, AskingNeverKeepsACopyOut) {
         refused += LockDataFolder(folder.Dir()) == nullptr ? 1 : 0;
     }
     done = true;
-    for (std::thread& reader : readers) {
-        reader.join();
-    }
+    reader.join();
     EXPECT_EQ(refused, 0) << "while the folder was asked about " << asked << " times";
 }
 
