@@ -73,10 +73,11 @@ now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
 # ---- folders ----
 
-# mount_tmpfs FOLDER OPTIONS: a tmpfs of its own on FOLDER.
+# mount_tmpfs FOLDER OPTIONS: a tmpfs of its own on FOLDER, open to its owner alone for writing
+# as a folder of the user's is (a tmpfs is open to all by itself), unless OPTIONS give a mode.
 mount_tmpfs() {
     mkdir -p "$1"
-    mount -t tmpfs -o "$2" orvetto-test "$1" || fail "cannot mount a tmpfs on $1"
+    mount -t tmpfs -o "mode=0755,$2" orvetto-test "$1" || fail "cannot mount a tmpfs on $1"
     mounts+=("$1")
 }
 
