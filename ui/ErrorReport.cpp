@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <deque>
 
 #include "ui/MessageBoxes.h"
 
@@ -18,8 +20,22 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 namespace {
+// A few other failures that came while a box was open follow it, each once; more, and every
+// repeat of one shown or waiting, are only counted.
+constexpr std::size_t kMostWaiting = 4;
 bool boxOpen = false;
+std::string shownText;
+std::deque<std::string> waiting;
 int notShown = 0;
+
+void Hold(const std::string& text) {
+    if (text == shownText || std::find(waiting.begin(), waiting.end(), text) != waiting.end() ||
+        waiting.size() == kMostWaiting) {
+        ++notShown;
+        return;
+    }
+    waiting.push_back(text);
+}
 }  // namespace
 
 int ErrorsNotShown() {
@@ -27,12 +43,19 @@ int ErrorsNotShown() {
 }
 
 void ReportError(QWidget* parent, const std::string& message) {
+    const std::string text = ErrorBoxText(message);
     if (boxOpen) {
-        ++notShown;
+        Hold(text);
         return;
     }
     boxOpen = true;
-    Boxes().Error(parent, QString::fromStdString(ErrorBoxText(message)));
+    for (shownText = text;; shownText = waiting.front(), waiting.pop_front()) {
+        Boxes().Error(parent, QString::fromStdString(shownText));
+        if (waiting.empty()) {
+            break;
+        }
+    }
+    shownText.clear();
     boxOpen = false;
 }
 

@@ -13,11 +13,13 @@ namespace orvetto {
 std::string ErrorBoxText(const std::string& message);
 
 // Shows the application's error box (caption "Orvetto", error icon). Only one box is open at a
-// time: a failure that repeats while it is open, say on every tick, opens no second box.
+// time: a failure that repeats while it is open, say on every tick, opens no second box; a few
+// other failures that came meanwhile follow it, one box each, once it is closed.
 void ReportError(QWidget* parent, const std::string& message);
 // Shows the error box once control is back in the event loop.
 void ReportErrorLater(QWidget* parent, const std::string& message);
-// How many failures came while a box was already open and so were not shown.
+// How many failures were never shown: repeats of the one open or of one waiting, and those that
+// came when enough were waiting.
 int ErrorsNotShown();
 
 // Runs one event handler; whatever it throws ends the handler and is shown as the error box.

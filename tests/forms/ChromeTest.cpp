@@ -61,6 +61,28 @@ TEST(ErrorReport, KeepsOneBoxOpenAtATime) {
     EXPECT_EQ(boxes.errors.back(), "File not found.");
 }
 
+// Other failures while the box is open, the warnings of a start beside a failing read say, are
+// not lost: each follows once, in the order they came; their repeats are not.
+TEST(ErrorReport, OtherFailuresFollowOnceTheBoxCloses) {
+    test::PresetBoxes boxes;
+    const int before = ErrorsNotShown();
+    int opened = 0;
+    boxes.whileOpen = [&opened] {
+        if (++opened > 1) {
+            return;
+        }
+        ReportError(nullptr, "Data.data is a link of another user and is not followed");
+        ReportError(nullptr, "Disk full");
+        ReportError(nullptr, "Disk full");
+        ReportError(nullptr, "File not found");
+    };
+    ReportError(nullptr, "Data.data is a link of another user and is not followed");
+    EXPECT_EQ(boxes.errors,
+              (std::vector<QString>{"Data.data is a link of another user and is not followed.",
+                                    "Disk full.", "File not found."}));
+    EXPECT_EQ(ErrorsNotShown() - before, 2);
+}
+
 class ChromeTest : public ::testing::Test {
 protected:
     ChromeTest() {

@@ -143,6 +143,49 @@ check_fifo() {
     echo "PASS: with a FIFO as $name the program came up at once${text:+ and said \"$text\"}"
 }
 
+# open_folder_warnings FOLDER: the start's box for a program in FOLDER, open to all.
+open_folder_warnings() {
+    echo "Файлы Orvetto могут подменить или испортить другие пользователи: им открыта для записи папка $1."
+    echo "Orvetto не будет запускаться вместе с системой: другие пользователи могут подменить программу, им открыто для записи $1."
+}
+
+# Two users made for the test share a portable copy in a folder open to all. The other replaces
+# the log by a link to a file of the owner's; the owner's program, through a session, names the
+# link, then warns of the open folder in the box after, follows the link never and leaves the
+# file as it was.
+check_link_of_another_user() {
+    local owner=orvetto-own-$$ other=orvetto-oth-$$ app=$scratch/shared owner_session victim
+    make_user "$owner"
+    make_user "$other"
+    victim=$scratch/home-$owner/.bashrc
+    echo "$victim_text" >"$victim"
+    chown "$owner" "$victim"
+    install_program "$orvetto" "$app"
+    chmod 0777 "$app"
+    as_user "$other" ln -s "$victim" "$app/Data.data" || fail "the other user cannot plant the link"
+    owner_session=$scratch/session-$owner
+    new_session "$owner_session" "$owner"
+    start_copy owner-copy "$app/orvetto" "$owner_session" \
+        setpriv --reuid="$owner" --regid=nogroup --init-groups -- env HOME="$scratch/home-$owner"
+    program_pid=$started_pid run_pid=""
+    await_program_up
+    await_error_box 10
+    check_error_box_reads "$app/Data.data is a link of another user and is not followed." other-users-link
+    dismiss_error_box
+    await_error_box 10
+    check_error_box_reads "$(open_folder_warnings "$app")" other-users-link-warnings
+    dismiss_error_box
+    bring_link_up
+    await 10 "a checkpoint of the session" test -s "$app/Process"
+    take_link_down
+    await_error_box 10
+    dismiss_error_box
+    end_program
+    check_victim "$victim"
+    [ -L "$app/Data.data" ] || fail "the other user's link was replaced"
+    echo "PASS: a link another user planted as the log was named and never followed"
+}
+
 # A portable copy in a folder open to all: one box names the folder, for the files and for the
 # autostart entry it was not given, and the program runs.
 check_open_data_folder() {
@@ -152,7 +195,7 @@ check_open_data_folder() {
     start_program "$app"
     await_program_up
     await_error_box 10
-    check_error_box_reads "Файлы Orvetto могут подменить или испортить другие пользователи: им открыта для записи папка $app."$'\n'"Orvetto не будет запускаться вместе с системой: другие пользователи могут подменить программу, им открыто для записи $app." open-data-folder
+    check_error_box_reads "$(open_folder_warnings "$app")" open-data-folder
     dismiss_error_box
     process_running "$program_pid" || fail "the program ended after the warning"
     no_error_box || fail "a second box followed the warning"
@@ -171,6 +214,7 @@ run_test() {
     check_fifo Option.opt "Option.opt is not a regular file."
     check_fifo Кирпич.color
     check_open_data_folder
+    check_link_of_another_user
 }
 
 reliability_main "$overall_limit_seconds" "$@"

@@ -95,6 +95,30 @@ desktop_on_cleanup() {
     for ((index = ${#mounts[@]} - 1; index >= 0; index--)); do
         umount --lazy "${mounts[index]}"
     done
+    for user in "${users_made[@]}"; do
+        pkill -KILL -u "$user" 2>/dev/null
+        userdel "$user" 2>/dev/null || echo "could not remove the test's user $user" >&2
+    done
+}
+
+# ---- users ----
+
+users_made=()
+
+# make_user NAME: a user of the system, made for the test with a home folder in the scratch
+# folder, and removed at its end.
+make_user() {
+    chmod 711 "$scratch"
+    useradd --no-user-group --gid nogroup --home-dir "$scratch/home-$1" --create-home \
+        --shell /usr/sbin/nologin "$1" || fail "cannot make the user $1"
+    users_made+=("$1")
+}
+
+# as_user NAME COMMAND...: runs COMMAND as the user, in its home folder.
+as_user() {
+    local user=$1
+    shift
+    setpriv --reuid="$user" --regid=nogroup --init-groups -- env HOME="$scratch/home-$user" "$@"
 }
 
 # folder_state FOLDER: the names and contents of the files in a folder, one line each.
