@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
                           orvetto::MakeSystemAutostart(orvetto::SystemFileSystem()),
                           orvetto::ProgramFile());
     orvetto::TForm2 form2(core);
-    form2.SetHelpFile(orvetto::HelpFile(programFolder));
+    form2.SetHelpFiles(orvetto::HelpFilePlaces(programFolder));
     orvetto::TForm1 form1(core);
     orvetto::TForm3 form3;
     form2.SetDialogs(&form1, &form3);

@@ -23,9 +23,9 @@ DesktopOpener& Opener();
 // Puts another opener in place (nullptr brings the desktop's back).
 void UseOpener(DesktopOpener* opener);
 
-// The error's text: "cannot open" and the file's path.
+// The error's text, in the program's language: the file's path, and that nothing opens it.
 inline std::string CannotOpenText(const std::string& path) {
-    return "The desktop cannot open \"" + path + '"';
+    return "Не удалось открыть \"" + path + "\": в системе нет программы, которая его открывает";
 }
 
 // The help file beside the program, in the form this desktop opens.

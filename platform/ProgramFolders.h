@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orvetto {
 
@@ -26,8 +27,8 @@ inline std::string ProgramFolder() {
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
-// The help file: the one beside the executable, or else (Linux) the one installed with the
-// program.
-std::string HelpFile(const std::string& executableFolder);
+// Where the help file may be, in the order to look: beside the executable, then (Linux) where the
+// package installs it.
+std::vector<std::string> HelpFilePlaces(const std::string& executableFolder);
 
 }  // namespace orvetto

@@ -38,12 +38,13 @@ std::string DataFolder(const std::string& executableFolder) {
     return folder;
 }
 
-std::string HelpFile(const std::string& executableFolder) {
-    std::string beside = executableFolder + HelpFileName();
-    if (!executableFolder.empty() && std::filesystem::exists(beside)) {
-        return beside;
+std::vector<std::string> HelpFilePlaces(const std::string& executableFolder) {
+    std::vector<std::string> places;
+    if (!executableFolder.empty()) {
+        places.push_back(executableFolder + HelpFileName());
     }
-    return std::string(ORVETTO_INSTALLED_DATA_DIR "/") + HelpFileName();
+    places.push_back(std::string(ORVETTO_INSTALLED_DATA_DIR "/") + HelpFileName());
+    return places;
 }
 
 }  // namespace orvetto

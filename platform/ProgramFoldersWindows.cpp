@@ -130,8 +130,8 @@ std::string DataFolder(const std::string& executableFolder) {
     return ProgramForm(users);
 }
 
-std::string HelpFile(const std::string& executableFolder) {
-    return executableFolder + HelpFileName();
+std::vector<std::string> HelpFilePlaces(const std::string& executableFolder) {
+    return {executableFolder + HelpFileName()};
 }
 
 }  // namespace orvetto

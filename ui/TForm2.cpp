@@ -60,7 +60,7 @@ TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
       trackerTicks_(makeTicks(this, "MainTimer")),
       captionTicks_(makeTicks(this, "Timer1")) {
     InitResources();
-    helpFile_ = core_.DataDirectory() + HelpFileName();
+    helpFiles_ = {core_.DataDirectory() + HelpFileName()};
     setWindowTitle("Orvetto");
     // Every window of the program, the boxes included, and the tray icon.
     QGuiApplication::setWindowIcon(ProgramIcon());

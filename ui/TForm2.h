@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/AppCore.h"
 #include "core/SettingsWindow.h"
@@ -31,6 +32,9 @@ class StatusNotifierHost;
 class TrayMenuRelease;
 class TForm1;
 class TForm3;
+
+// The start of the box's text when no help file is there; the places looked at follow.
+inline constexpr const char* kHelpNotFound = "Файл справки не найден: ";
 
 // The main window: the picked day's sessions with the day and month totals, the status line,
 // the tray icon with its menu, and the ticks that drive the tracker and the moving caption. It
@@ -62,7 +66,8 @@ public:
     const MenuBar& Menus() const { return menu_; }
     void OpenHelp();
     // The help file to open; by default the one in the data folder.
-    void SetHelpFile(std::string path) { helpFile_ = std::move(path); }
+    // Where to look for the help, in order, each time it is asked for.
+    void SetHelpFiles(std::vector<std::string> places) { helpFiles_ = std::move(places); }
 
 protected:
     void CloseButtonReleased() override;
@@ -108,7 +113,7 @@ private:
     AppCore& core_;
     std::unique_ptr<TickSource> trackerTicks_;
     std::unique_ptr<TickSource> captionTicks_;
-    std::string helpFile_;
+    std::vector<std::string> helpFiles_;
     MenuBar menu_;
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <algorithm>
+#include <stdexcept>
 
 #include "base/Config.h"
 #include "platform/DesktopOpener.h"
@@ -212,8 +215,21 @@ void TForm2::DeleteSelectedRow() {
     ShowDayView();
 }
 
+// The first help file there is; with none, the box names every place looked at.
 void TForm2::OpenHelp() {
-    RunHandler(this, [this] { Opener().OpenFile(helpFile_, ShowState::Normal); });
+    RunHandler(this, [this] {
+        const auto found = std::find_if(helpFiles_.begin(), helpFiles_.end(), [](const auto& path) {
+            return QFileInfo(QString::fromStdString(path)).isFile();
+        });
+        if (found == helpFiles_.end()) {
+            std::string places;
+            for (const std::string& place : helpFiles_) {
+                places += (places.empty() ? "" : ", ") + place;
+            }
+            throw std::runtime_error(kHelpNotFound + places);
+        }
+        Opener().OpenFile(*found, ShowState::Normal);
+    });
 }
 
 // The areas whose press closes the menus, and whose pointer moves take a highlight away.

@@ -56,6 +56,8 @@ start_panel() {
 start_program() {
     local app=$scratch/app session=$scratch/session
     install_program "$orvetto" "$app"
+    # The help the build puts beside the program.
+    cp "$(dirname "$orvetto")/help.html" "$app/"
     new_session "$session"
     # The desktop's opener, standing in for the help viewer: it notes what it was asked to open.
     mkdir -p "$scratch/bin"
@@ -280,8 +282,7 @@ check_menu() {
     open_menu
     choose_item 2
     await 10 "Справка to open the help" test -s "$scratch/opened"
-    # The help beside the program, or the installed one where the package is installed.
-    grep -qE "^file://($scratch/app|/usr/share/orvetto)/help.html$" "$scratch/opened" ||
+    grep -qx "file://$scratch/app/help.html" "$scratch/opened" ||
         fail "Справка opened $(cat "$scratch/opened")"
     main_window_hidden || fail "Справка showed the window"
     echo "PASS: Справка opened the help beside the program"

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/DesktopOpener.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
 #include "support/TempDir.h"
+#include "ui/ErrorReport.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -61,12 +63,11 @@ TEST(DesktopOpenerTest, HelpWithNoOpenerOnTheDesktopIsReportedWithItsPath) {
     TForm3 form3;
     form2.SetDialogs(&form1, &form3);
     const std::string help = dir.Dir() + "help.html";
+    dir.Write("help.html", {'<'});
 
     form2.OpenHelp();
     ASSERT_EQ(boxes.errors.size(), 1u);
-    EXPECT_TRUE(boxes.errors[0].contains("cannot open")) << boxes.errors[0].toStdString();
-    EXPECT_TRUE(boxes.errors[0].contains(QString::fromStdString(help)))
-        << boxes.errors[0].toStdString();
+    EXPECT_EQ(boxes.errors[0].toStdString(), ErrorBoxText(CannotOpenText(help)));
 
     const std::string opened = dir.File("opened");
     {

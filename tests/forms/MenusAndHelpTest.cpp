@@ -39,6 +39,7 @@ protected:
         form2->SetDialogs(form1.get(), &form3);
         form2->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+        dir.Write("help.html", {'<'});
     }
     template <typename T = QWidget>
     T* Find(const char* name) const {
@@ -94,12 +95,30 @@ TEST_F(MenusAndHelpTest, PathWithBlanksIsHandedOverWhole) {
     test::TempDir other;
     const std::string spaced = other.Dir() + "my programs/";
     std::filesystem::create_directories(spaced);
+    other.Write("my programs/help.html", {'<'});
     const std::unique_ptr<AppCore> spacedCore =
         test::MakeCore(spaced, std::make_unique<test::FakeProbe>(), clock);
     TForm2 window(*spacedCore);
     window.OpenHelp();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0].target, spaced + "help.html");
+}
+
+// A copy that is only the program, with no help beside it and none installed, says where it looked
+// in the program's own words, and opens nothing; help put there later opens.
+TEST_F(MenusAndHelpTest, NoHelpAnywhereNamesThePlacesLookedAt) {
+    const std::string installed = dir.File("installed/help.html");
+    form2->SetHelpFiles({dir.File("alone/help.html"), installed});
+    form2->OpenHelp();
+    EXPECT_TRUE(opener.opened.empty());
+    ASSERT_EQ(boxes.errors.size(), 1u);
+    EXPECT_EQ(boxes.errors[0].toStdString(),
+              "Файл справки не найден: " + dir.File("alone/help.html") + ", " + installed + ".");
+    std::filesystem::create_directories(dir.File("installed"));
+    dir.Write("installed/help.html", {'<'});
+    form2->OpenHelp();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0].target, installed);
 }
 
 TEST_F(MenusAndHelpTest, MenuItemsReachTheirTargets) {

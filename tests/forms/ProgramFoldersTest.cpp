@@ -53,9 +53,11 @@ TEST_F(ProgramFoldersTest, AnUnknownProgramFolderIsAnInstalledProgramsOne) {
 }
 
 TEST_F(ProgramFoldersTest, HelpBesideTheProgramComesFirst) {
-    EXPECT_EQ(HelpFile(program.Dir()), ORVETTO_INSTALLED_DATA_DIR "/help.html");
-    program.Write("help.html", {'<'});
-    EXPECT_EQ(HelpFile(program.Dir()), program.Dir() + "help.html");
+    EXPECT_EQ(HelpFilePlaces(program.Dir()),
+              (std::vector<std::string>{program.Dir() + "help.html",
+                                        ORVETTO_INSTALLED_DATA_DIR "/help.html"}));
+    EXPECT_EQ(HelpFilePlaces(""),
+              std::vector<std::string>{ORVETTO_INSTALLED_DATA_DIR "/help.html"});
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ TEST_F(DataFolderTest, AReadOnlyFolderSendsTheFilesToTheUsersFolder) {
 }
 
 TEST(HelpFileTest, TheCompiledHelpBesideTheProgram) {
-    EXPECT_EQ(HelpFile("C:/Программы/Orvetto/"), "C:/Программы/Orvetto/help.chm");
+    EXPECT_EQ(HelpFilePlaces("C:/Программы/Orvetto/"),
+              std::vector<std::string>{"C:/Программы/Orvetto/help.chm"});
 }
 
 }  // namespace
