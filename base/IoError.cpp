@@ -37,6 +37,8 @@ std::string IoErrorText(int errorNumber) {
             return "Not a regular file";
         case kForeignLink:
             return "Link of another user";
+        case kTooLarge:
+            return "File too large";
         default:
             return "I/O error " + std::to_string(errorNumber);
     }
@@ -50,6 +52,9 @@ std::string MessageFor(int errorNumber, const std::string& path) {
     }
     if (errorNumber == kForeignLink) {
         return path + " is a link of another user and is not followed";
+    }
+    if (errorNumber == kTooLarge) {
+        return path.substr(path.find_last_of('/') + 1) + " is too large to read";
     }
     return IoErrorText(errorNumber);
 }

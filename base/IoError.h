@@ -29,6 +29,9 @@ inline constexpr int kNotRegularFile = -101;
 // never followed, as the kernel follows no other user's link in a folder open to all; its text
 // names the link.
 inline constexpr int kForeignLink = -102;
+// Error number used for a file far larger than any the program writes there, which it does not
+// read; its text names the file.
+inline constexpr int kTooLarge = -103;
 
 std::string IoErrorText(int errorNumber);
 

@@ -56,6 +56,13 @@ public:
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
+    std::string ReadText(const std::string& name) const {
+        const std::vector<unsigned char> bytes = Read(name);
+        return {bytes.begin(), bytes.end()};
+    }
+    void WriteText(const std::string& name, const std::string& text) const {
+        Write(name, {text.begin(), text.end()});
+    }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(path_)) {
