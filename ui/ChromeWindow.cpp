@@ -72,6 +72,15 @@ ChromeWindow::ChromeWindow(const char* name, QSize clientSize, const QString& ca
     qApp->installEventFilter(new PointerBack(this, [this] { movedByWindowManager_ = false; }));
 }
 
+int ChromeWindow::ClientHeight() const {
+    return client_->height();
+}
+
+void ChromeWindow::SetClientHeight(int height) {
+    client_->resize(client_->width(), height);
+    setFixedSize(client_->width() + 2 * kBorder, height + 2 * kBorder);
+}
+
 void ChromeWindow::PaintChrome(const TSchemeRec& scheme) {
     setPalette(SchemePalette(scheme));
     PaintBackground(this, scheme.WindowColor);

@@ -25,6 +25,9 @@ public:
 
     // The area inside the border, where every control of the window lives.
     QWidget* Client() const { return client_; }
+    int ClientHeight() const;
+    // Another height for the client area, the window's own fixed height following.
+    void SetClientHeight(int height);
     QLabel* Caption() const { return caption_; }
     ButtonPanel* CloseButton() const { return closeButton_; }
 

@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWindow>
 #include <initializer_list>
 
 #include "platform/DesktopOpener.h"
@@ -108,11 +109,21 @@ void TForm2::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         ApplySettingsOnShow();
     }
+    if (!followingScreen_ && windowHandle() != nullptr) {
+        followingScreen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* shownOn) {
+            FollowScreen(shownOn);
+            KeepInsideScreen();
+        });
+        FollowScreen(screen());
+    }
 }
 
 // Centred on the screen at its first show, placed before the window exists so that the window
-// manager takes the place with the window; afterwards it comes back where the user left it.
+// manager takes the place with the window, and low enough for the screen; afterwards it comes
+// back where the user left it.
 void TForm2::PlaceCentred() {
+    KeepInsideScreen();
     if (QScreen* shownOn = screen()) {
         move(shownOn->availableGeometry().center() - rect().center());
     }

@@ -22,6 +22,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QMenu;
+class QScreen;
 class QTableWidget;
 
 namespace orvetto {
@@ -65,7 +66,6 @@ public:
     RunningCopyAnswer ShowForLaterCopy();
     const MenuBar& Menus() const { return menu_; }
     void OpenHelp();
-    // The help file to open; by default the one in the data folder.
     // Where to look for the help, in order, each time it is asked for.
     void SetHelpFiles(std::vector<std::string> places) { helpFiles_ = std::move(places); }
 
@@ -103,6 +103,8 @@ private:
     bool ConfirmQuit();
     void PaintScheme(const TSchemeRec& scheme);
     void ArrangeBottomPanels();
+    void KeepInsideScreen();
+    void FollowScreen(QScreen* screen);
     void TrackerTick();
     void CaptionTick();
     void PickedDayChanged();
@@ -119,6 +121,7 @@ private:
     unsigned shownRevision_ = 0;
     bool firstPaintDone_ = false;
     bool quitAsked_ = false;
+    bool followingScreen_ = false;
     bool statusNotifier_ = false;
     std::function<bool()> trayAvailable_;
     std::u32string scrollText_;
@@ -138,6 +141,7 @@ private:
     QLabel* dayTotalLabel_ = nullptr;
     QLabel* monthTotalLabel_ = nullptr;
     QLabel* statusBar_ = nullptr;
+    std::vector<QMetaObject::Connection> screenWatch_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     TrayMenuRelease* rightRelease_ = nullptr;
     StatusNotifierHost* notifierHost_ = nullptr;

@@ -31,6 +31,8 @@ constexpr int kPanel1Top = 35;
 constexpr int kTableTop = 65;
 constexpr int kResultHeight = 33;
 constexpr int kStatusBarHeight = 17;
+// The date, the table's header and two rows, the totals and the status line.
+constexpr int kSmallestClientHeight = kTableTop + 3 * 18 + kResultHeight + kStatusBarHeight;
 
 // Opens the picker's calendar right-aligned to the picker, below it or above it as the toolkit
 // chose, and moved as far as needed to lie inside the screen.
@@ -153,9 +155,43 @@ void TForm2::PaintScheme(const TSchemeRec& scheme) {
 // totals take the bottom edge and the table grows.
 void TForm2::ArrangeBottomPanels() {
     const int resultTop =
-        kClientHeight - kResultHeight - (statusBar_->isVisibleTo(this) ? kStatusBarHeight : 0);
+        ClientHeight() - kResultHeight - (statusBar_->isVisibleTo(this) ? kStatusBarHeight : 0);
+    statusBar_->move(0, ClientHeight() - kStatusBarHeight);
     totalsPanel_->move(0, resultTop);
     table_->setGeometry(0, kTableTop, kClientWidth, resultTop - kTableTop);
+}
+
+// The window stays inside the screen's free area, the panels and top bars left out, at any
+// scale: on a screen too low for it the table gives up rows, down to a few, and it gets them back
+// on a higher one.
+void TForm2::KeepInsideScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    const QRect area = shownOn->availableGeometry();
+    const int chrome = height() - ClientHeight();
+    SetClientHeight(std::clamp(area.height() - chrome, kSmallestClientHeight, kClientHeight));
+    ArrangeBottomPanels();
+    move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width())),
+         std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+}
+
+// Its free area, its scale or the screen itself may change while the window is open.
+void TForm2::FollowScreen(QScreen* shownOn) {
+    for (const QMetaObject::Connection& watch : screenWatch_) {
+        disconnect(watch);
+    }
+    screenWatch_.clear();
+    if (shownOn == nullptr) {
+        return;
+    }
+    for (auto change : {&QScreen::availableGeometryChanged, &QScreen::geometryChanged}) {
+        screenWatch_.push_back(
+            connect(shownOn, change, this, &TForm2::KeepInsideScreen, Qt::QueuedConnection));
+    }
+    screenWatch_.push_back(connect(shownOn, &QScreen::logicalDotsPerInchChanged, this,
+                                   &TForm2::KeepInsideScreen, Qt::QueuedConnection));
 }
 
 // A tray that draws the icon's menu itself gets the menu exported with the icon; on an icon of
