@@ -58,15 +58,15 @@ void RequireOneLine(std::string_view text) {
 }  // namespace
 
 IniDocument IniDocument::Parse(std::string_view text) {
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        text.remove_prefix(kByteOrderMark.size());
+    while (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());  // one, or more that editors stacked up
     }
     IniDocument document;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);  // a CRLF end, and stray carriage returns before it
         }
         document.lines_.emplace_back(line);
         text.remove_prefix(std::min(end + 1, text.size()));
