@@ -5,7 +5,7 @@
 
 namespace orvetto {
 
-AppCore::AppCore(FileSystem& fileSystem, std::string dataDirectory,
+AppCore::AppCore(FileSystem& fileSystem, const std::string& dataDirectory,
                  std::unique_ptr<ConnectionProbe> probe, const Clock& clock,
                  std::unique_ptr<Autostart> autostart, std::string programPath)
     : probe_(std::move(probe)),

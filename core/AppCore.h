@@ -28,7 +28,7 @@ using FinishLine = std::function<std::string(const std::string&)>;
 // widget.
 class AppCore {
 public:
-    AppCore(FileSystem& fileSystem, std::string dataDirectory,
+    AppCore(FileSystem& fileSystem, const std::string& dataDirectory,
             std::unique_ptr<ConnectionProbe> probe, const Clock& clock,
             std::unique_ptr<Autostart> autostart, std::string programPath);
 

@@ -195,7 +195,9 @@ void TForm1::PlaceSpinOverTheBlanks(QLabel* label) {
     const int blanks = blanksEnd - blanksStart;
     const int lacking = kSpinWidth + 2 * kClearance - (right - left);
     if (lacking > 0) {
-        font.setWordSpacing((lacking + blanks - 1) / blanks);
+        // Whole pixels per blank, rounded up, so the gap is never short.
+        const int perBlank = (lacking + blanks - 1) / blanks;
+        font.setWordSpacing(perBlank);
         label->setFont(font);
         label->adjustSize();
         std::tie(left, right) = gap(QFontMetrics(font));

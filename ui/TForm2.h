@@ -47,6 +47,8 @@ public:
     // The ticks come from makeTicks: half-second timers unless the tests step them.
     explicit TForm2(AppCore& core, const TickSourceFactory& makeTicks = HalfSecondTicks);
     ~TForm2() override;
+    TForm2(const TForm2&) = delete;
+    TForm2& operator=(const TForm2&) = delete;
 
     // The settings dialog and the About box, which exist only after this window. The settings
     // take effect in the dialog first, then in this window, then in the About box.
