@@ -13,31 +13,42 @@ wine_begin windows-tracking
 wait_clear_of_midnight 120
 
 install_portable
-set_options SaveInterval=3 ConfirmActions=0
+# The window stays shown from the start, so that its first showing takes no time from the span
+# whose seconds are compared with the link's.
+set_options SaveInterval=3 ConfirmActions=0 ShowOnStart=1
 log=$program_folder/Data.data
 checkpoint=$program_folder/Process
 today=$(date +%d.%m.%Y)
 
 # logdump FILE: the records, one "Day Start End Duration Seconds" line each.
 logdump() { wine_run "$ORVETTO_LOGDUMP" "C:\\Orvetto\\$1" 2>/dev/null | tr -d '\r'; }
-checkpoint_seconds() { logdump Process | awk '{ print $5 }'; }
-checkpoint_reached() { [ -f "$checkpoint" ] && [ "$(checkpoint_seconds)" = "$1" ]; }
+# The checkpoint's seconds are read without starting a wine process: polled ten times a second,
+# those would take the two cores' time from the program, whose half-second ticks then come late
+# and count less than the link was up.
+checkpoint_seconds() { od -A n -t f8 -v -w32 "$checkpoint" | awk '{ printf "%.3f\n", $4 * 86400 }'; }
+# checkpoints_seen holds each value Process took while polled, in order.
+checkpoints_seen=""
+checkpoint_reached() {
+    [ -f "$checkpoint" ] || return 1
+    local seconds
+    seconds=$(checkpoint_seconds)
+    [ "${checkpoints_seen##* }" = "$seconds" ] || checkpoints_seen="${checkpoints_seen:+$checkpoints_seen }$seconds"
+    [ "$seconds" = "$1" ]
+}
 log_records() { [ -f "$log" ] && [ $(($(stat -c %s "$log") / 32)) -eq "$1" ] && [ $(($(stat -c %s "$log") % 32)) -eq 0 ]; }
 no_checkpoint() { [ ! -e "$checkpoint" ]; }
 
 start_program
 await 60 "the program's icon in the tray" tray_icon_drawn
 [ ! -e "$checkpoint" ] || fail "a checkpoint before any connection"
+await 10 "the main window" main_window_shown
 
 # One connection: checkpoints at 3 and 6 counted seconds, none in between.
 set_connections 1
 connected=$(date +%s.%N)
 await 10 "the first checkpoint, at 3 s" checkpoint_reached 3.000
-tray_double_click
-await 10 "the main window" main_window_shown
-checkpoint_reached 3.000 || fail "Process holds $(checkpoint_seconds) s before the second checkpoint"
 await 10 "the second checkpoint, at 6 s" checkpoint_reached 6.000
-screenshot connected
+[ "$checkpoints_seen" = "3.000 6.000" ] || fail "Process held $checkpoints_seen on the way to 6 s"
 sleep 1.3
 set_connections 0
 cut=$(date +%s.%N)
@@ -58,6 +69,7 @@ screenshot logged
 # Two connections end the running session: the log holds it as it stood.
 set_connections 1
 await 10 "the checkpoint of the second session" checkpoint_reached 3.000
+screenshot connected
 set_connections 2
 await 10 "the session ended by a second connection in the log" log_records 2
 await 5 "Process to be moved into the log" no_checkpoint
