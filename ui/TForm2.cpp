@@ -24,6 +24,7 @@
 #include "ui/ScrollCaption.h"
 #include "ui/TForm1.h"
 #include "ui/TForm3.h"
+#include "ui/StatusNotifierItem.h"
 #include "ui/TrayHost.h"
 #include "ui/TrayMenuRelease.h"
 
@@ -65,11 +66,11 @@ TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     setWindowTitle("Orvetto");
     // Every window of the program, the boxes included, and the tray icon.
     QGuiApplication::setWindowIcon(ProgramIcon());
-    // Qt's own question about an item on the bus opens a connection of its own and waits on the
-    // host, which may be calling the icon at that moment.
+    // Qt's own question about a panel on the bus opens a connection of its own and waits on the
+    // panel, which may be calling the item at that moment: it is asked only of the tray's icon.
     trayAvailable_ = [this] {
-        return statusNotifier_ ? notifierHost_->Present()
-                               : QSystemTrayIcon::isSystemTrayAvailable();
+        return notifierItem_->Held() ||
+               (trayIcon_ != nullptr && QSystemTrayIcon::isSystemTrayAvailable());
     };
     BuildControls();
     PlaceCentred();
@@ -190,7 +191,10 @@ bool TForm2::ConfirmQuit() {
         }
     }
     RunHandler(this, [this] { core_.SaveCountedTime(); });
-    trayIcon_->hide();
+    notifierItem_->Withdraw();
+    if (trayIcon_ != nullptr) {
+        trayIcon_->hide();
+    }
     return true;
 }
 
@@ -217,27 +221,23 @@ void TForm2::FileMenuExit() {
     }
 }
 
-// A tray that draws the icon itself reports a click as an activation, which does what the
-// double click does where there is one. On an icon of the program's own the right button opens
-// the menu on its release, so that a press dragged off onto an item chooses nothing.
+// A panel that draws the item asks for the menu at a point; without a pointer position
+// (Wayland) it places the exported menu itself.
+void TForm2::NotifierMenuAsked(QPoint at) {
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) {
+        ShowTrayMenu(at);
+    }
+}
+
+// On the tray's icon the double click opens the window, and the right button opens the menu on
+// its release, so that a press dragged off onto an item chooses nothing.
 void TForm2::TrayIconActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::DoubleClick:
             OpenFromTray();
             break;
-        case QSystemTrayIcon::Trigger:
-            if (statusNotifier_) {
-                OpenFromTray();
-            }
-            break;
         case QSystemTrayIcon::Context:
-            if (statusNotifier_) {
-                // The host asked for the menu; without a pointer position (Wayland) it places
-                // the exported menu itself.
-                if (QGuiApplication::platformName() != QLatin1String("wayland")) {
-                    ShowTrayMenu(QCursor::pos());
-                }
-            } else if (!TrayTellsOfRightClickOnRelease() &&
+            if (!TrayTellsOfRightClickOnRelease() &&
                        (QGuiApplication::mouseButtons() & Qt::RightButton)) {
                 rightRelease_->Await(trayIcon_);
             } else {
@@ -344,15 +344,18 @@ void TForm2::ShowDayView() {
 
 // The tray icon's tooltip: the program's name and, while a session runs, the status line below
 // it, so the running time shows at a glance without opening the window.
+// Where the desktop shows a label beside the item, it holds the running time alone.
 void TForm2::ShowTrayToolTip() {
-    if (trayIcon_ == nullptr) {
+    if (notifierItem_ == nullptr) {
         return;
     }
-    QString tip = "Orvetto";
-    if (core_.StatusText() != kStatusOffline) {
-        tip += '\n' + Text(core_.StatusText()).trimmed();
-    }
-    if (trayIcon_->toolTip() != tip) {
+    const QString status = Text(core_.StatusText());
+    const bool connected = core_.StatusText() != kStatusOffline;
+    const QString text = connected ? status.trimmed() : QString();
+    notifierItem_->SetToolTipText(text);
+    notifierItem_->SetLabel(connected ? status.mid(Text(kStatusOnlinePrefix).size()) : QString());
+    const QString tip = connected ? "Orvetto\n" + text : QStringLiteral("Orvetto");
+    if (trayIcon_ != nullptr && trayIcon_->toolTip() != tip) {
         trayIcon_->setToolTip(tip);
     }
 }

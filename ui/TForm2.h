@@ -29,7 +29,7 @@ namespace orvetto {
 
 class ButtonPanel;
 class MenuPanelWidget;
-class StatusNotifierHost;
+class StatusNotifierItem;
 class TrayMenuRelease;
 class TForm1;
 class TForm3;
@@ -56,7 +56,10 @@ public:
 
     void ShowSettings(const TOption& options) override;
 
+    // The icon of the tray, made when it is first needed: while no panel holds the status
+    // notifier item, and on Windows.
     QSystemTrayIcon* TrayIcon() const { return trayIcon_; }
+    const StatusNotifierItem& NotifierItem() const { return *notifierItem_; }
     void TrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     // Whether a tray holds the icon now; by default the desktop is asked. With no tray the
     // window cannot hide into one: it stays shown at start and minimises instead of hiding.
@@ -81,6 +84,8 @@ protected:
 private:
     void BuildControls();
     void BuildTray();
+    void ShowTrayIcon();
+    void NotifierMenuAsked(QPoint at);
     void ShowTrayMenu(QPoint at);
     void TrayMenuAboutToShow();
     void HideIntoTray();
@@ -124,7 +129,6 @@ private:
     bool firstPaintDone_ = false;
     bool quitAsked_ = false;
     bool followingScreen_ = false;
-    bool statusNotifier_ = false;
     std::function<bool()> trayAvailable_;
     std::u32string scrollText_;
     TForm1* form1_ = nullptr;
@@ -146,7 +150,7 @@ private:
     std::vector<QMetaObject::Connection> screenWatch_;
     QSystemTrayIcon* trayIcon_ = nullptr;
     TrayMenuRelease* rightRelease_ = nullptr;
-    StatusNotifierHost* notifierHost_ = nullptr;
+    StatusNotifierItem* notifierItem_ = nullptr;
     QMenu* trayMenu_ = nullptr;
 };
 

@@ -18,7 +18,7 @@
 #include "ui/FormControls.h"
 #include "ui/SchemePaint.h"
 #include "ui/TForm2.h"
-#include "ui/TrayHost.h"
+#include "ui/StatusNotifierItem.h"
 #include "ui/TrayMenuRelease.h"
 
 namespace orvetto {
@@ -210,21 +210,36 @@ void TForm2::BuildTray() {
     connect(n21, &QAction::triggered, this, &TForm2::OpenFromTray);
     connect(n31, &QAction::triggered, this, &QWidget::close);
 
-    notifierHost_ = new StatusNotifierHost(this);
-    statusNotifier_ = notifierHost_->Present();
-    trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
-    trayIcon_->setObjectName("TrayIcon");
-    trayIcon_->setToolTip("Orvetto");
-    if (statusNotifier_) {
-        trayIcon_->setContextMenu(trayMenu_);
-        connect(trayMenu_, &QMenu::aboutToShow, this, &TForm2::TrayMenuAboutToShow);
-    }
     rightRelease_ = new TrayMenuRelease(this, [this](QPoint at) { ShowTrayMenu(at); });
-    connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::TrayIconActivated);
-    // On Wayland only a host on the bus can hold the icon; the embedded kind needs X.
-    if (statusNotifier_ || QGuiApplication::platformName() != QLatin1String("wayland")) {
-        trayIcon_->show();
+    notifierItem_ = new StatusNotifierItem(windowIcon(), trayMenu_, this);
+    connect(notifierItem_, &StatusNotifierItem::HeldChanged, this, &TForm2::ShowTrayIcon);
+    connect(notifierItem_, &StatusNotifierItem::Activated, this, &TForm2::OpenFromTray);
+    connect(notifierItem_, &StatusNotifierItem::MenuAsked, this, &TForm2::NotifierMenuAsked);
+    connect(notifierItem_, &StatusNotifierItem::MenuAboutToShow, this,
+            &TForm2::TrayMenuAboutToShow);
+    ShowTrayIcon();
+}
+
+// The icon of the tray stands in for the status notifier item while no panel holds it. It is
+// made only then: Qt's tray icon would speak to the panel's watcher itself if one were there at
+// its making. On Wayland only a panel can hold an icon; the embedded kind needs X.
+void TForm2::ShowTrayIcon() {
+    if (notifierItem_->Held()) {
+        if (trayIcon_ != nullptr) {
+            trayIcon_->hide();
+        }
+        return;
     }
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return;
+    }
+    if (trayIcon_ == nullptr) {
+        trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
+        trayIcon_->setObjectName("TrayIcon");
+        connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::TrayIconActivated);
+    }
+    ShowTrayToolTip();
+    trayIcon_->show();
 }
 
 }  // namespace orvetto

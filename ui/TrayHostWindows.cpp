@@ -4,8 +4,6 @@
 namespace orvetto {
 
 // The notification area of Windows reports every press, release and double click to the icon.
-StatusNotifierHost::StatusNotifierHost(QObject* parent) : QObject(parent) {}
-
 // Qt reports the icon's menu request on WM_CONTEXTMENU, which the shell sends on the release.
 bool TrayTellsOfRightClickOnRelease() {
     return true;
