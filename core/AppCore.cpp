@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppCore.h"
 
-#include "base/StepFailures.h"
+#include <algorithm>
+
+#include "options/IniFile.h"
 
 namespace orvetto {
 
 AppCore::AppCore(FileSystem& fileSystem, const std::string& dataDirectory,
                  std::unique_ptr<ConnectionProbe> probe, const Clock& clock,
                  std::unique_ptr<Autostart> autostart, std::string programPath)
-    : probe_(std::move(probe)),
+    : fileSystem_(fileSystem),
+      probe_(std::move(probe)),
       clock_(clock),
       files_(fileSystem, dataDirectory),
       tracker_(*probe_, clock_, files_, view_),
@@ -38,6 +41,7 @@ void AppCore::ApplyOptions(const FinishLine& finishLine) {
     }
     startWarnings_.clear();
     failures.Run([this] { options_.LoadOptions(ShownColours()); });
+    failures.Run([this, &failures] { ReadIni(failures); });
     for (SettingsWindow* window : settingsWindows_) {
         window->ShowSchemes(options_.Schemes);
     }
@@ -47,6 +51,18 @@ void AppCore::ApplyOptions(const FinishLine& finishLine) {
         window->ShowSettings(options_);
     }
     failures.Raise(finishLine);
+}
+
+void AppCore::ReadIni(StepFailures& failures) {
+    std::vector<std::string> unreadable;
+    ini_ = ReadIniSettings(ReadIniFile(fileSystem_, DataDirectory() + kIniFileName), unreadable);
+    for (const std::string& text : unreadable) {
+        if (std::find(unreadableTold_.begin(), unreadableTold_.end(), text) ==
+            unreadableTold_.end()) {
+            unreadableTold_.push_back(text);
+            failures.Note(text);
+        }
+    }
 }
 
 void AppCore::SaveOptions(const DialogValues& values, const FinishLine& finishLine) {

@@ -8,10 +8,12 @@
 
 #include "base/Clock.h"
 #include "base/FileSystem.h"
+#include "base/StepFailures.h"
 #include "core/SettingsWindow.h"
 #include "log/DayView.h"
 #include "log/SessionDeletions.h"
 #include "log/SessionFiles.h"
+#include "options/IniSettings.h"
 #include "options/TOption.h"
 #include "platform/Autostart.h"
 #include "platform/ConnectionProbe.h"
@@ -35,8 +37,9 @@ public:
     // A window that shows the settings; ApplyOptions calls the windows in the order added.
     void AddSettingsWindow(SettingsWindow& window) { settingsWindows_.push_back(&window); }
 
-    // Reads the settings and the scheme again and makes them take effect everywhere: in the
-    // settings, the tracker, the autostart entry and every window. A step that fails does not
+    // Reads the settings, the scheme and Orvetto.ini again and makes them take effect
+    // everywhere: in the settings, the tracker, the autostart entry and every window. A value of
+    // Orvetto.ini that cannot be read is told once a run. A step that fails does not
     // keep the later ones from running; the failures are raised together at the end, after the
     // warnings added since the last time, so that one box tells all.
     void ApplyOptions(const FinishLine& finishLine);
@@ -58,11 +61,14 @@ public:
     const std::string& StatusText() const { return tracker_.StatusText(); }
     const std::string& DataDirectory() const { return files_.Directory(); }
     const TOption& Options() const { return options_; }
+    const IniSettings& Ini() const { return ini_; }
     SessionTracker& Tracker() { return tracker_; }
 
 private:
     TSchemeRec ShownColours() const;
+    void ReadIni(StepFailures& failures);
 
+    FileSystem& fileSystem_;
     std::unique_ptr<ConnectionProbe> probe_;
     const Clock& clock_;
     SessionFiles files_;
@@ -74,6 +80,8 @@ private:
     std::string programPath_;
     std::vector<SettingsWindow*> settingsWindows_;
     std::vector<std::string> startWarnings_;
+    IniSettings ini_;
+    std::vector<std::string> unreadableTold_;
 };
 
 }  // namespace orvetto

@@ -209,13 +209,14 @@ QString InstalledIconName() {
     const QString name = QStringLiteral("orvetto");
     const QString file = QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(name);
     return QStandardPaths::locate(QStandardPaths::GenericDataLocation, file).isEmpty() ? QString()
-                                                                                      : name;
+                                                                                       : name;
 }
 
 IconPixmapList Pixmaps(const QIcon& icon) {
     IconPixmapList pixmaps;
     for (int size : {16, 22, 24, 32, 48, 64}) {
-        const QImage image = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image =
+            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
         if (image.isNull()) {
             continue;
         }
@@ -457,8 +458,8 @@ public:
             return;
         }
         bus_.registerService(name_);
-        auto* watcher = new QDBusServiceWatcher(kWatcher, bus_,
-                                                QDBusServiceWatcher::WatchForOwnerChange, this);
+        auto* watcher =
+            new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& owner) {
                     if (owner.isEmpty()) {
@@ -467,7 +468,8 @@ public:
                         Register();
                     }
                 });
-        for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
+        for (const char* signal :
+             {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"}) {
             bus_.connect(kWatcher, kWatcherPath, kWatcher, QString::fromLatin1(signal), this,
                          SLOT(AskForHost()));
         }
@@ -496,9 +498,9 @@ public slots:
     void AskForHost() {
         QDBusMessage get = HostQuestion();
         Await(bus_.asyncCall(get), [this](const QDBusMessage& reply) {
-            item_.SetHeld(reply.type() == QDBusMessage::ReplyMessage &&
-                          !reply.arguments().isEmpty() &&
-                          qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool());
+            item_.SetHeld(
+                reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool());
         });
     }
 
@@ -513,13 +515,14 @@ private:
     }
 
     bool HostRegisteredNow() {
-        const QDBusReply<QVariant> reply = bus_.call(HostQuestion(), QDBus::Block, kStartQuestionMs);
+        const QDBusReply<QVariant> reply =
+            bus_.call(HostQuestion(), QDBus::Block, kStartQuestionMs);
         return reply.isValid() && reply.value().toBool();
     }
 
     void Register() {
-        QDBusMessage call = QDBusMessage::createMethodCall(kWatcher, kWatcherPath, kWatcher,
-                                                           QStringLiteral("RegisterStatusNotifierItem"));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            kWatcher, kWatcherPath, kWatcher, QStringLiteral("RegisterStatusNotifierItem"));
         call << name_;
         call.setAutoStartService(false);
         Await(bus_.asyncCall(call), [this](const QDBusMessage& reply) {

@@ -22,9 +22,9 @@
 #include "ui/ProgramIcon.h"
 #include "ui/SchemePaint.h"
 #include "ui/ScrollCaption.h"
+#include "ui/StatusNotifierItem.h"
 #include "ui/TForm1.h"
 #include "ui/TForm3.h"
-#include "ui/StatusNotifierItem.h"
 #include "ui/TrayHost.h"
 #include "ui/TrayMenuRelease.h"
 
@@ -238,7 +238,7 @@ void TForm2::TrayIconActivated(QSystemTrayIcon::ActivationReason reason) {
             break;
         case QSystemTrayIcon::Context:
             if (!TrayTellsOfRightClickOnRelease() &&
-                       (QGuiApplication::mouseButtons() & Qt::RightButton)) {
+                (QGuiApplication::mouseButtons() & Qt::RightButton)) {
                 rightRelease_->Await(trayIcon_);
             } else {
                 ShowTrayMenu(QCursor::pos());
@@ -344,7 +344,8 @@ void TForm2::ShowDayView() {
 
 // The tray icon's tooltip: the program's name and, while a session runs, the status line below
 // it, so the running time shows at a glance without opening the window.
-// Where the desktop shows a label beside the item, it holds the running time alone.
+// Where the desktop shows a label beside the item, it holds the running time alone, unless
+// Orvetto.ini turns it off.
 void TForm2::ShowTrayToolTip() {
     if (notifierItem_ == nullptr) {
         return;
@@ -353,7 +354,8 @@ void TForm2::ShowTrayToolTip() {
     const bool connected = core_.StatusText() != kStatusOffline;
     const QString text = connected ? status.trimmed() : QString();
     notifierItem_->SetToolTipText(text);
-    notifierItem_->SetLabel(connected ? status.mid(Text(kStatusOnlinePrefix).size()) : QString());
+    const bool labelled = connected && core_.Ini().showRunningTime;
+    notifierItem_->SetLabel(labelled ? status.mid(Text(kStatusOnlinePrefix).size()) : QString());
     const QString tip = connected ? "Orvetto\n" + text : QStringLiteral("Orvetto");
     if (trayIcon_ != nullptr && trayIcon_->toolTip() != tip) {
         trayIcon_->setToolTip(tip);

@@ -17,8 +17,8 @@
 #include "ui/FixedHeaderRow.h"
 #include "ui/FormControls.h"
 #include "ui/SchemePaint.h"
-#include "ui/TForm2.h"
 #include "ui/StatusNotifierItem.h"
+#include "ui/TForm2.h"
 #include "ui/TrayMenuRelease.h"
 
 namespace orvetto {

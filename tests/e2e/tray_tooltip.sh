@@ -3,7 +3,8 @@
 # The running time in the tray icon's tooltip, on the two kinds of tray people use, while a real
 # PPP link is up: on an XEmbed tray (trayer) the tooltip the pointer brings up reads "Orvetto" and
 # below it the status line's text; on a D-Bus tray (lxqt-panel's StatusNotifierItem host, on a
-# session bus of its own) the item's ToolTip property says the same and follows the running time.
+# session bus of its own) the item's ToolTip property has the title "Orvetto" and the status line's
+# text as its text, following the running time, and the label beside the icon the running time.
 # With no link the tooltip reads exactly "Orvetto".
 #
 #   tray_tooltip.sh ORVETTO PPPLINK TOOLTIP_SAMPLE ARTIFACTS
@@ -191,30 +192,45 @@ item_registered() {
     [ -n "$item" ]
 }
 
-# The item's tooltip as gdbus prints it, (icon, pixmaps, title, text), turned into its title and,
-# when it has one, its text on the next line: what the tray shows.
-tool_tip=""
-read_tool_tip() {
-    local raw
-    raw=$(gdbus call --session --dest "${item%%/*}" --object-path "/${item#*/}" \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip) || return 1
-    tool_tip=$(sed -E "s/^\(<\('[^']*', @?a\(iiay\) \[[^]]*\], '(.*)', '(.*)'\)>,\)$/\1\n\2/" <<<"$raw")
-    tool_tip=$(printf '%b' "$tool_tip")
-    tool_tip=${tool_tip%$'\n'}
+item_property() {
+    gdbus call --session --dest "${item%%/*}" --object-path "/${item#*/}" \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
 }
 
-tool_tip_reads() { read_tool_tip && [ "$tool_tip" = "$1" ]; }
+# The item's tooltip as gdbus prints it, (icon, pixmaps, title, text): its title and its text,
+# each a field of its own, as the panels show them.
+tip_title="" tip_text=""
+read_tool_tip() {
+    local raw pattern="^\(<\('[^']*', @?a\(iiay\) \[[^]]*\], '(.*)', '(.*)'\)>,\)$"
+    raw=$(item_property ToolTip) || return 1
+    [[ $raw =~ $pattern ]] || return 1
+    tip_title=$(printf '%b' "${BASH_REMATCH[1]}") tip_text=$(printf '%b' "${BASH_REMATCH[2]}")
+}
 
-# The running time in the tooltip: within the seconds the link has been up, and counting on.
+tool_tip_reads() { read_tool_tip && [ "$tip_title" = "$1" ] && [ "$tip_text" = "${2:-}" ]; }
+
+# The label GNOME's top bar shows beside the icon, as gdbus prints it.
+label_reads() { [ "$(item_property XAyatanaLabel)" = "(<'$1'>,)" ]; }
+
+# seconds_of H:MM:SS
+seconds_of() {
+    local h m s
+    IFS=: read -r h m s <<<"$1"
+    echo $((10#$h * 3600 + 10#$m * 60 + 10#$s))
+}
+
+# The running time in the tooltip's text under the title "Orvetto", and alone in the label:
+# within the seconds the link has been up, and counting on.
 tool_tip_running() {
     read_tool_tip || return 1
-    local first=${tool_tip%%$'\n'*} second=${tool_tip#*$'\n'}
-    [ "$first" = Orvetto ] && [[ $second == "$online_prefix"* ]] || return 1
-    local time=${second#"$online_prefix"} h m s
-    IFS=: read -r h m s <<<"$time"
-    running_seconds=$((10#$h * 3600 + 10#$m * 60 + 10#$s))
+    [ "$tip_title" = Orvetto ] && [[ $tip_text == "$online_prefix"* ]] || return 1
+    running_seconds=$(seconds_of "${tip_text#"$online_prefix"}")
     [ "$running_seconds" -le "$(up_seconds_at_most)" ] &&
-        [ "$second" = "$(status_text "$running_seconds")" ]
+        [ "$tip_text" = "$(status_text "$running_seconds")" ] || return 1
+    local label
+    label=$(item_property XAyatanaLabel | sed -nE "s/^\(<'([0-9]+:[0-9]{2}:[0-9]{2})'>,\)$/\1/p")
+    [ -n "$label" ] && [ "$(seconds_of "$label")" -ge "$running_seconds" ] &&
+        [ "$(seconds_of "$label")" -le "$(up_seconds_at_most)" ]
 }
 
 running_seconds=0
@@ -235,17 +251,19 @@ check_dbus() {
     start_program dbus
     await 30 "the program's StatusNotifierItem" item_registered
     await 10 "the D-Bus tooltip to read Orvetto" tool_tip_reads Orvetto
-    echo "PASS: on the D-Bus tray the idle tooltip reads exactly Orvetto"
+    label_reads "" || fail "the item's label reads $(item_property XAyatanaLabel) with no link"
+    echo "PASS: on the D-Bus tray the idle tooltip reads exactly Orvetto, and the label nothing"
 
     link_up
     await 20 "the D-Bus tooltip to show the running time" tool_tip_running
     first_seconds=$running_seconds
     await 10 "the running time in the D-Bus tooltip to count on" counted_on
-    echo "PASS: on the D-Bus tray the tooltip read ${tool_tip//$'\n'/ | }, counting on from" \
-        "${first_seconds}s"
+    echo "PASS: on the D-Bus tray the tooltip read $tip_title | $tip_text, counting on from" \
+        "${first_seconds}s, the label beside it the running time"
     link_down
     await 10 "the program to log the session" session_logged dbus
     await 10 "the D-Bus tooltip to read Orvetto again" tool_tip_reads Orvetto
+    await 5 "the label to read nothing again" label_reads ""
     echo "PASS: on the D-Bus tray the tooltip read Orvetto again once the link was down"
 }
 

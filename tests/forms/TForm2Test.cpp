@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 
+#include "options/IniFile.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
@@ -22,6 +23,7 @@
 #include "support/SteppedTicks.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
+#include "ui/StatusNotifierItem.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
@@ -271,12 +273,16 @@ TEST_F(TForm2Test, HiddenStatusBarLeavesTheBottomToTheTotals) {
     EXPECT_EQ(table->height(), tableHeight + 17);
 }
 
+// The tray's icon has one text, the title and the status under it; the status notifier item has
+// its text apart from the title "Orvetto", and the running time alone as the label beside it.
 TEST_F(TForm2Test, TrayToolTipShowsTheRunningTimeWhileConnected) {
     auto tick = [&] {
         clock.AdvanceMilliseconds(500);
         ticks["MainTimer"].Step();
     };
+    const StatusNotifierItem& item = form->NotifierItem();
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto");
+    EXPECT_EQ(item.ToolTipText(), "");
     probe_->Set(1);
     tick();
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto\nПодключено в течении 0:00:00");
@@ -285,9 +291,49 @@ TEST_F(TForm2Test, TrayToolTipShowsTheRunningTimeWhileConnected) {
     }
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto\nПодключено в течении 0:12:34");
     EXPECT_EQ(Find<QLabel>("StatusBar")->text(), "  Подключено в течении 0:12:34");
+    EXPECT_EQ(item.ToolTipText(), "Подключено в течении 0:12:34");
+    EXPECT_EQ(item.Label(), "0:12:34");
     probe_->Set(2);
     tick();
     EXPECT_EQ(form->TrayIcon()->toolTip(), "Orvetto");
+    EXPECT_EQ(item.ToolTipText(), "");
+    EXPECT_EQ(item.Label(), "");
+}
+
+// Orvetto.ini turns the label off; a value it cannot read keeps the label and is told once.
+TEST_F(TForm2Test, OrvettoIniTurnsTheRunningTimeLabelOff) {
+    const struct {
+        const char* value;
+        const char* label;
+        bool told;
+    } cases[] = {{"false", "", false},
+                 {"0", "", false},
+                 {"true", "0:00:01", false},
+                 {"sometimes", "0:00:01", true}};
+    for (const auto& c : cases) {
+        MainWindowRig rig;
+        rig.dir.WriteText(kIniFileName, std::string("[Tray]\nShowRunningTime=") + c.value + "\n");
+        std::string told;
+        for (int round = 0; round < 2; ++round) {
+            try {
+                rig.core->ApplyOptions([](const std::string& line) { return line; });
+            } catch (const std::runtime_error& error) {
+                told += error.what();
+            }
+        }
+        EXPECT_EQ(told, c.told ? "Orvetto.ini: значение [Tray] ShowRunningTime=sometimes не "
+                                 "прочитано, взято true"
+                               : "")
+            << c.value;
+        rig.probe_->Set(1);
+        for (int i = 0; i < 3; ++i) {
+            rig.clock.AdvanceMilliseconds(500);
+            rig.ticks["MainTimer"].Step();
+        }
+        EXPECT_EQ(rig.form->NotifierItem().Label(), c.label) << c.value;
+        EXPECT_EQ(rig.form->NotifierItem().ToolTipText(), "Подключено в течении 0:00:01")
+            << c.value;
+    }
 }
 
 TEST_F(TForm2Test, ControlsCarryTheirNamesAndPlaces) {

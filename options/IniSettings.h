@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "options/IniDocument.h"
+
+namespace orvetto {
+
+// The settings of Orvetto.ini that the program reads. A value it cannot read stays at its
+// default.
+struct IniSettings {
+    // [Tray] ShowRunningTime: the running time beside the tray's icon, where the desktop shows a
+    // label there.
+    bool showRunningTime = true;
+
+    friend bool operator==(const IniSettings&, const IniSettings&) = default;
+};
+
+// The settings the document holds. For each value that cannot be read, a text naming its key
+// and the default taken goes to unreadable.
+IniSettings ReadIniSettings(const IniDocument& document, std::vector<std::string>& unreadable);
+
+}  // namespace orvetto
