@@ -13,6 +13,8 @@ build_packages="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libqt6svg6 fo
 test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick iproute2 util-linux fonts-dejavu-core strace lintian appstream desktop-file-utils man-db dbus lxqt-panel libglib2.0-bin faketime"
 # The panels people use, each with its own session bus, and a Wayland compositor.
 test_packages="$test_packages xfce4-panel xfconf dbus-daemon dbus-x11 weston qt6-wayland"
+# KDE Plasma's shell with its window manager, and GNOME Shell with the AppIndicator extension.
+test_packages="$test_packages plasma-workspace kwin-x11 gnome-shell gnome-shell-extension-appindicator"
 sanitize_packages="libasan8 libubsan1"
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
 fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"
