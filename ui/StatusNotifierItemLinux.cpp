@@ -269,11 +269,11 @@ class ItemAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString XAyatanaLabelGuide READ XAyatanaLabelGuide)
 
 public:
-    ItemAdaptor(QObject* holder, StatusNotifierItem& item, IconPixmapList pixmaps)
+    ItemAdaptor(QObject* holder, StatusNotifierItem& item, QIcon icon)
         : QDBusAbstractAdaptor(holder),
           item_(item),
           iconName_(InstalledIconName()),
-          pixmaps_(std::move(pixmaps)) {}
+          icon_(std::move(icon)) {}
 
     QString Category() const { return QStringLiteral("ApplicationStatus"); }
     QString Id() const { return QStringLiteral("orvetto"); }
@@ -281,7 +281,13 @@ public:
     QString Status() const { return QStringLiteral("Active"); }
     int WindowId() const { return 0; }
     QString IconName() const { return iconName_; }
-    IconPixmapList IconPixmap() const { return pixmaps_; }
+    // Drawn when a panel first asks for them, not at the start.
+    IconPixmapList IconPixmap() const {
+        if (pixmaps_.isEmpty()) {
+            pixmaps_ = Pixmaps(icon_);
+        }
+        return pixmaps_;
+    }
     QString NoIconName() const { return {}; }
     IconPixmapList NoPixmap() const { return {}; }
     ItemToolTip ToolTip() const { return {{}, {}, Title(), item_.ToolTipText()}; }
@@ -308,7 +314,8 @@ signals:
 private:
     StatusNotifierItem& item_;
     QString iconName_;
-    IconPixmapList pixmaps_;
+    QIcon icon_;
+    mutable IconPixmapList pixmaps_;
 };
 
 // The icon's menu on the bus: the menu's actions as items 1, 2, … of item 0, the menu itself.
@@ -448,12 +455,15 @@ public:
           bus_(QDBusConnection::sessionBus()),
           name_(QStringLiteral("org.kde.StatusNotifierItem-%1-1")
                     .arg(QCoreApplication::applicationPid())) {
+        if (!bus_.isConnected()) {
+            return;
+        }
         RegisterTypes();
         auto* itemHolder = new QObject(this);
-        itemAdaptor_ = new ItemAdaptor(itemHolder, item, Pixmaps(icon));
+        itemAdaptor_ = new ItemAdaptor(itemHolder, item, icon);
         auto* menuHolder = new QObject(this);
         new MenuAdaptor(menuHolder, item, menu);
-        if (!bus_.isConnected() || !bus_.registerObject(kItemPath, itemHolder) ||
+        if (!bus_.registerObject(kItemPath, itemHolder) ||
             !bus_.registerObject(kMenuPath, menuHolder)) {
             return;
         }
@@ -490,8 +500,16 @@ public:
     Bus& operator=(const Bus&) = delete;
 
     void Withdraw() { bus_.unregisterService(name_); }
-    void ToolTipChanged() { emit itemAdaptor_->NewToolTip(); }
-    void LabelChanged() { emit itemAdaptor_->XAyatanaNewLabel(item_.Label(), kLabelGuide); }
+    void ToolTipChanged() {
+        if (itemAdaptor_ != nullptr) {
+            emit itemAdaptor_->NewToolTip();
+        }
+    }
+    void LabelChanged() {
+        if (itemAdaptor_ != nullptr) {
+            emit itemAdaptor_->XAyatanaNewLabel(item_.Label(), kLabelGuide);
+        }
+    }
 
 public slots:
     // Asked without waiting: the host may be calling the item at the same moment.
