@@ -14,7 +14,8 @@ test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick 
 # The panels people use, each with its own session bus, and a Wayland compositor.
 test_packages="$test_packages xfce4-panel xfconf dbus-daemon dbus-x11 weston qt6-wayland"
 # KDE Plasma's shell with its window manager, and GNOME Shell with the AppIndicator extension.
-test_packages="$test_packages plasma-workspace kwin-x11 gnome-shell gnome-shell-extension-appindicator"
+test_packages="$test_packages plasma-workspace plasma-desktop-data kwin-x11 kded5 kactivitymanagerd"
+test_packages="$test_packages gnome-shell gnome-shell-extension-appindicator"
 sanitize_packages="libasan8 libubsan1"
 # libclang-rt-14-dev holds libFuzzer and clang's sanitizer runtimes; llvm-14 the symbolizer.
 fuzz_packages="clang-14 libclang-rt-14-dev llvm-14"

@@ -27,6 +27,8 @@ public:
 
     // Whether a panel holds the item now.
     bool Held() const { return held_; }
+    // Whether a panel's watcher is on the bus now, holding the item or not.
+    bool WatcherThere() const { return watcherThere_; }
     // The tooltip's text under the title "Orvetto"; empty for the title alone.
     void SetToolTipText(const QString& text);
     // The text a panel may show beside the icon; empty for none.
@@ -51,6 +53,7 @@ private:
     void SetHeld(bool held);
 
     bool held_ = false;
+    bool watcherThere_ = false;
     QString toolTipText_;
     QString label_;
     std::unique_ptr<Bus> bus_;

@@ -300,6 +300,10 @@ public slots:
     void Activate(int /*x*/, int /*y*/) { emit item_.Activated(); }
     void ContextMenu(int x, int y) { emit item_.MenuAsked({x, y}); }
     void SecondaryActivate(int /*x*/, int /*y*/) {}
+    // The token that lets the window opened next take the focus on Wayland.
+    void ProvideXdgActivationToken(const QString& token) {
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    }
     void Scroll(int /*delta*/, const QString& /*orientation*/) {}
 
 signals:
@@ -453,7 +457,8 @@ public:
     Bus(StatusNotifierItem& item, const QIcon& icon, QMenu* menu)
         : item_(item),
           bus_(QDBusConnection::sessionBus()),
-          name_(QStringLiteral("org.kde.StatusNotifierItem-%1-1")
+          // Qt's own tray items are numbered from 1 after the process.
+          name_(QStringLiteral("org.kde.StatusNotifierItem-%1-0")
                     .arg(QCoreApplication::applicationPid())) {
         if (!bus_.isConnected()) {
             return;
@@ -472,6 +477,7 @@ public:
             new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& owner) {
+                    item_.watcherThere_ = !owner.isEmpty();
                     if (owner.isEmpty()) {
                         item_.SetHeld(false);
                     } else {
@@ -483,7 +489,8 @@ public:
             bus_.connect(kWatcher, kWatcherPath, kWatcher, QString::fromLatin1(signal), this,
                          SLOT(AskForHost()));
         }
-        if (bus_.interface()->isServiceRegistered(kWatcher)) {
+        item_.watcherThere_ = bus_.interface()->isServiceRegistered(kWatcher);
+        if (item_.watcherThere_) {
             // Before the item is registered no host calls it, so the start may wait for the
             // answer: the window then knows at its first paint whether it may hide.
             item_.held_ = HostRegisteredNow();

@@ -221,8 +221,9 @@ void TForm2::BuildTray() {
 }
 
 // The icon of the tray stands in for the status notifier item while no panel holds it. It is
-// made only then: Qt's tray icon would speak to the panel's watcher itself if one were there at
-// its making. On Wayland only a panel can hold an icon; the embedded kind needs X.
+// made only while no panel's watcher is on the bus at all: Qt decides once, at the first tray
+// icon of the process, whether its icons speak to a watcher themselves, and such an icon would
+// be a second item. On Wayland only a panel can hold an icon; the embedded kind needs X.
 void TForm2::ShowTrayIcon() {
     if (notifierItem_->Held()) {
         if (trayIcon_ != nullptr) {
@@ -234,6 +235,9 @@ void TForm2::ShowTrayIcon() {
         return;
     }
     if (trayIcon_ == nullptr) {
+        if (notifierItem_->WatcherThere()) {
+            return;
+        }
         trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
         trayIcon_->setObjectName("TrayIcon");
         connect(trayIcon_, &QSystemTrayIcon::activated, this, &TForm2::TrayIconActivated);

@@ -278,16 +278,22 @@ watcher_property() {
 
 host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
 
-# item_of_process PID: the bus name and object path of that process's status notifier item.
+# item_of_process PID: the bus name and object path of that process's status notifier item. The
+# watchers list an item as NAME/PATH, or as NAME@PATH, or, when it registered by its bus name,
+# under that name alone, the item then at the standard path.
 item_of_process() {
-    local entry name
+    local entry name path
     for entry in $(watcher_property RegisteredStatusNotifierItems | grep -o "'[^']*'" | tr -d "'"); do
-        name=${entry%%/*}
+        case $entry in
+            *@*) name=${entry%%@*} path=${entry#*@} ;;
+            */*) name=${entry%%/*} path=/${entry#*/} ;;
+            *) name=$entry path=/StatusNotifierItem ;;
+        esac
         if [ "$(timeout 5 gdbus call --session --dest org.freedesktop.DBus \
             --object-path /org/freedesktop/DBus \
             --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null |
             grep -o '[0-9]*' | tail -n1)" = "$1" ]; then
-            echo "$name /${entry#*/}"
+            echo "$name $path"
             return 0
         fi
     done
