@@ -302,6 +302,29 @@ item_of_process() {
 
 has_item() { item_of_process "$1" >/dev/null; }
 
+# start_program_in_session PROGRAM: a copy of the program in a folder of its own, started in a
+# session of its own; program_pid is its process.
+start_program_in_session() {
+    local app=$scratch/app session=$scratch/session
+    install_program "$1" "$app"
+    new_session "$session"
+    start_copy orvetto "$app/$(basename "$1")" "$session"
+    # shellcheck disable=SC2034 # read by the scripts that start the program
+    program_pid=$started_pid
+}
+
+# The pop-up windows shown now, of any process, large enough to be a menu.
+shown_popups() {
+    local window
+    for window in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
+        if override_redirect "$window" && ! is_tooltip "$window"; then
+            local w h
+            read -r _ _ w h < <(window_box "$window")
+            [ "$w" -gt 40 ] && [ "$h" -gt 30 ] && echo "$window"
+        fi
+    done
+}
+
 # start_notification_panel xfce4-panel|lxqt-panel: the panel, set up from tests/e2e/panels with
 # only its notification area, along the bottom edge; needs the bus of private_bus.
 start_notification_panel() {

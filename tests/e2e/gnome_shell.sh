@@ -143,13 +143,7 @@ desktop_on_cleanup() {
 
 # ---- the program ----
 
-start_program() {
-    local app=$scratch/app session=$scratch/session
-    install_program "$orvetto" "$app"
-    new_session "$session"
-    start_copy orvetto "$app/orvetto" "$session"
-    program_pid=$started_pid
-}
+start_program() { start_program_in_session "$orvetto"; }
 
 item_held() {
     process_running "$program_pid" || fail "the program ended"

@@ -20,13 +20,7 @@ readonly overall_limit_seconds=150
 program_pid=""
 panel_pid=""
 
-start_program() {
-    local app=$scratch/app session=$scratch/session
-    install_program "$orvetto" "$app"
-    new_session "$session"
-    start_copy orvetto "$app/orvetto" "$session"
-    program_pid=$started_pid
-}
+start_program() { start_program_in_session "$orvetto"; }
 
 embedded() {
     process_running "$program_pid" || fail "the program ended"

@@ -208,17 +208,6 @@ check_activation() {
 
 # ---- the icon's menu ----
 
-shown_popups() {
-    local window
-    for window in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
-        if override_redirect "$window" && ! is_tooltip "$window"; then
-            local w h
-            read -r _ _ w h < <(window_box "$window")
-            [ "$w" -gt 40 ] && [ "$h" -gt 30 ] && echo "$window"
-        fi
-    done
-}
-
 # A pop-up window shown since the right click, of any process: the panel draws the menu of a
 # status notifier item itself.
 new_popup() {

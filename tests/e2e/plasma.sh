@@ -142,13 +142,7 @@ check_watcher() {
 
 # ---- the program ----
 
-start_program() {
-    local app=$scratch/app session=$scratch/session
-    install_program "$orvetto" "$app"
-    new_session "$session"
-    start_copy orvetto "$app/orvetto" "$session"
-    program_pid=$started_pid
-}
+start_program() { start_program_in_session "$orvetto"; }
 
 item_held() {
     process_running "$program_pid" || fail "the program ended"
@@ -224,17 +218,6 @@ check_activation() {
     sleep 1
     main_window_shown || fail "the main window went again after Plasma's activation"
     echo "PASS: a click on the icon (Plasma's activation) showed the main window"
-}
-
-shown_popups() {
-    local window
-    for window in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
-        if override_redirect "$window" && ! is_tooltip "$window"; then
-            local w h
-            read -r _ _ w h < <(window_box "$window")
-            [ "$w" -gt 40 ] && [ "$h" -gt 30 ] && echo "$window"
-        fi
-    done
 }
 
 # A pop-up window of plasmashell's shown since the right click: Plasma draws the item's menu.
