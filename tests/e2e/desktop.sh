@@ -86,9 +86,11 @@ wait_clear_of_midnight() {
     fi
 }
 
+# stop_process PID [SIGNAL]: ends the process with SIGNAL (TERM by default), killing it when it
+# is still there after five seconds.
 stop_process() {
     process_running "$1" || return 0
-    kill -TERM "$1" 2>/dev/null
+    kill -"${2:-TERM}" "$1" 2>/dev/null
     local tries=50
     while process_running "$1" && [ $((tries -= 1)) -gt 0 ]; do
         sleep 0.1
@@ -278,6 +280,19 @@ watcher_property() {
 
 host_registered() { watcher_property IsStatusNotifierHostRegistered | grep -q true; }
 
+# name_owned NAME: some connection owns NAME on the session bus.
+name_owned() {
+    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# bus_owner_pid NAME: the process that owns NAME on the session bus.
+bus_owner_pid() {
+    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null |
+        grep -o '[0-9]*' | tail -n1
+}
+
 # item_of_process PID: the bus name and object path of that process's status notifier item. The
 # watchers list an item as NAME/PATH, or as NAME@PATH, or, when it registered by its bus name,
 # under that name alone, the item then at the standard path.
@@ -289,10 +304,7 @@ item_of_process() {
             */*) name=${entry%%/*} path=/${entry#*/} ;;
             *) name=$entry path=/StatusNotifierItem ;;
         esac
-        if [ "$(timeout 5 gdbus call --session --dest org.freedesktop.DBus \
-            --object-path /org/freedesktop/DBus \
-            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" 2>/dev/null |
-            grep -o '[0-9]*' | tail -n1)" = "$1" ]; then
+        if [ "$(bus_owner_pid "$name")" = "$1" ]; then
             echo "$name $path"
             return 0
         fi
@@ -313,6 +325,60 @@ start_program_in_session() {
     program_pid=$started_pid
 }
 
+# item_property NAME: a property of the item of the program started, as gdbus prints it.
+item_property() {
+    local name path
+    read -r name path < <(item_of_process "$program_pid")
+    timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
+}
+
+# The labels of the menu the program's item exports, in order.
+exported_labels() {
+    local name path menu_path
+    read -r name path < <(item_of_process "$program_pid")
+    menu_path=$(item_property Menu | grep -o "'/[^']*'" | tr -d "'")
+    if [ -z "$menu_path" ] || [ "$menu_path" = /NO_DBUSMENU ]; then
+        fail "the item exports no menu"
+    fi
+    timeout 5 gdbus call --session --dest "$name" --object-path "$menu_path" \
+        --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
+        grep -o "'label': <'[^']*'>" | sed "s/'label': <'\(.*\)'>/\1/"
+}
+
+# A system bus of the run's own, for desktops whose daemons ask it for disks, batteries,
+# sessions and the network: nobody serves there, and the machine's own is never reached. What
+# the session bus starts on demand reaches the same one.
+start_system_bus() {
+    cat >"$scratch/system-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$scratch/system-bus-socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+EOF
+    start system-bus setpriv --pdeathsig TERM -- dbus-daemon --nofork \
+        --config-file="$scratch/system-bus.conf" --print-address=3 3>"$scratch/system-bus"
+    await 20 "the run's system bus" test -s "$scratch/system-bus"
+    DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$scratch/system-bus")
+    export DBUS_SYSTEM_BUS_ADDRESS
+    timeout 5 gdbus call --system --dest org.freedesktop.DBus \
+        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetId >/dev/null ||
+        fail "the run's system bus does not answer"
+    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.UpdateActivationEnvironment \
+        "{'DBUS_SYSTEM_BUS_ADDRESS': '$DBUS_SYSTEM_BUS_ADDRESS'}" >/dev/null ||
+        fail "the session bus does not take the system bus's address"
+}
+
 # The pop-up windows shown now, of any process, large enough to be a menu.
 shown_popups() {
     local window
@@ -323,6 +389,71 @@ shown_popups() {
             [ "$w" -gt 40 ] && [ "$h" -gt 30 ] && echo "$window"
         fi
     done
+}
+# new_popup_of PID: a pop-up window shown since popups_before was taken, of that process, or of
+# any when PID is empty; menu is that window.
+popups_before=""
+menu=""
+new_popup_of() {
+    local window
+    for window in $(shown_popups); do
+        if ! grep -qx "$window" <<<"$popups_before" &&
+            { [ -z "$1" ] || [ "$(window_pid "$window")" = "$1" ]; }; then
+            # shellcheck disable=SC2034 # read by the scripts that open a menu
+            menu=$window
+            return 0
+        fi
+    done
+    return 1
+}
+
+new_popup() { new_popup_of ""; }
+no_new_popup() { ! new_popup; }
+
+# choose_item_in "X Y WIDTH HEIGHT" N: the Nth of the three items of a menu in that box.
+choose_item_in() {
+    local x y w h
+    read -r x y w h <<<"$1"
+    click_at $((x + w / 2)) $((y + h * (2 * $2 - 1) / 6))
+}
+
+# ---- the program's icon and its main window ----
+
+# The ring of the icon's clock face: how the icon is told from the panel around it.
+readonly icon_ring="#65503A"
+
+# icon_box_in PICTURE: "x y width height" of the program's icon in the picture, the box around
+# its ring's colour.
+icon_box_in() {
+    local box w h x y
+    box=$(convert "$1" -fuzz 6% -fill black +opaque "$icon_ring" -fill white \
+        -opaque "$icon_ring" -bordercolor black -border 1 -format '%@' info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+    [ "$w" -ge 8 ] && [ "$w" -le 48 ] && [ "$h" -ge 8 ] && [ "$h" -le 48 ] || return 1
+    echo "$((x - 1)) $((y - 1)) $w $h"
+}
+
+# The picture of the bottom strip of the screen, where the panels are.
+keep_panel_strip() {
+    timeout 10 import -window root "$scratch/screen.png" 2>/dev/null &&
+        convert "$scratch/screen.png" -crop "800x$((600 - panel_strip_top))+0+$panel_strip_top" \
+            +repage "$1"
+}
+
+# The main window's close panel, from the window's top left.
+readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
+
+main_window=""
+main_window_found() { main_window=$(main_window_of "$program_pid"); }
+main_window_shown() { main_window_found && window_shown "$main_window"; }
+main_window_hidden() { ! main_window_found || window_hidden "$main_window"; }
+
+hide_main_window() {
+    local x y
+    read -r x y _ < <(window_box "$main_window")
+    click_at $((x + close_panel_x)) $((y + close_panel_y))
+    await 10 "the close panel to hide the main window" window_hidden "$main_window"
 }
 
 # start_notification_panel xfce4-panel|lxqt-panel: the panel, set up from tests/e2e/panels with

@@ -20,54 +20,15 @@ set -u
 
 readonly overall_limit_seconds=150
 readonly extension=ubuntu-appindicators@ubuntu.com
-# The ring of the icon's clock face: how the icon is told from the top bar around it.
-readonly icon_ring="#65503A"
 # The top bar lies along the top edge of the 800 x 600 screen, within this many rows.
 readonly top_bar_height=40
-readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
 
 shell_pid=""
 program_pid=""
 icon_x="" icon_y=""
-main_window=""
 menu_box=""
 
 # ---- the buses ----
-
-# A system bus of the run's own: the shell asks it for logind, accounts and the network, and
-# hears that none of them is there; the machine's own system bus is never reached.
-start_system_bus() {
-    local socket=$scratch/system-bus-socket
-    cat >"$scratch/system-bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-EOF
-    start system-bus setpriv --pdeathsig TERM -- dbus-daemon --nofork \
-        --config-file="$scratch/system-bus.conf" --print-address=3 3>"$scratch/system-bus"
-    await 20 "the run's system bus" test -s "$scratch/system-bus"
-    DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$scratch/system-bus")
-    export DBUS_SYSTEM_BUS_ADDRESS
-    timeout 5 gdbus call --system --dest org.freedesktop.DBus \
-        --object-path /org/freedesktop/DBus --method org.freedesktop.DBus.GetId >/dev/null ||
-        fail "the run's system bus does not answer"
-}
-
-bus_owner_pid() {
-    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null |
-        grep -o '[0-9]*' | tail -n1
-}
 
 # ---- the shell ----
 
@@ -132,14 +93,7 @@ start_shell() {
 
 # On TERM the shell crashes on its way out; it is ended by an interrupt, whose default action
 # its start restores (a script's background commands ignore it).
-desktop_on_cleanup() {
-    process_running "$shell_pid" || return 0
-    kill -INT "$shell_pid" 2>/dev/null
-    local tries=50
-    while process_running "$shell_pid" && [ $((tries -= 1)) -gt 0 ]; do
-        sleep 0.1
-    done
-}
+desktop_on_cleanup() { stop_process "$shell_pid" INT; }
 
 # ---- the program ----
 
@@ -147,19 +101,10 @@ start_program() { start_program_in_session "$orvetto"; }
 
 item_held() {
     process_running "$program_pid" || fail "the program ended"
-    item_address >/dev/null
+    has_item "$program_pid"
 }
 
-item_gone() { ! item_address >/dev/null; }
-
-item_address() { item_of_process "$program_pid"; }
-
-item_property() {
-    local name path
-    read -r name path < <(item_address)
-    timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
-}
+item_gone() { ! has_item "$program_pid"; }
 
 check_item() {
     await 30 "the program's item registered with the extension's watcher" item_held
@@ -188,13 +133,9 @@ keep_top_bar() {
 # icon_x and icon_y to its centre on the screen.
 icon_on_top_bar() {
     keep_top_bar "$scratch/top-bar.png" || return 1
-    local box w h x y
-    box=$(convert "$scratch/top-bar.png" -fuzz 6% -fill black +opaque "$icon_ring" -fill white \
-        -opaque "$icon_ring" -bordercolor black -border 1 -format '%@' info: 2>/dev/null)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -ge 8 ] && [ "$w" -le 48 ] && [ "$h" -ge 8 ] && [ "$h" -le 48 ] || return 1
-    icon_x=$((x - 1 + w / 2)) icon_y=$((y - 1 + h / 2))
+    local x y w h
+    read -r x y w h < <(icon_box_in "$scratch/top-bar.png") || return 1
+    icon_x=$((x + w / 2)) icon_y=$((y + h / 2))
 }
 
 icon_found() {
@@ -212,19 +153,6 @@ check_icon() {
 }
 
 # ---- the main window ----
-
-main_window_found() { main_window=$(main_window_of "$program_pid"); }
-
-main_window_shown() { main_window_found && window_shown "$main_window"; }
-
-main_window_hidden() { ! main_window_found || window_hidden "$main_window"; }
-
-hide_main_window() {
-    local x y
-    read -r x y _ < <(window_box "$main_window")
-    click_at $((x + close_panel_x)) $((y + close_panel_y))
-    await 10 "the close panel to hide the main window" window_hidden "$main_window"
-}
 
 # ---- the shell's menu ----
 
@@ -253,24 +181,6 @@ open_menu() {
     await 10 "the shell's menu on a click on the icon" menu_drawn
 }
 
-# choose_item N: the Nth of the menu's three items.
-choose_item() {
-    local x y w h
-    read -r x y w h <<<"$menu_box"
-    click_at $((x + w / 2)) $((y + h * (2 * $1 - 1) / 6))
-}
-
-# The labels of the menu the item exports, in order: what the shell draws.
-exported_labels() {
-    local name path menu_path
-    read -r name path < <(item_address)
-    menu_path=$(item_property Menu | grep -o "'/[^']*'" | tr -d "'")
-    [ -n "$menu_path" ] || fail "the item exports no menu"
-    timeout 5 gdbus call --session --dest "$name" --object-path "$menu_path" \
-        --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
-        grep -o "'label': <'[^']*'>" | sed "s/'label': <'\(.*\)'>/\1/"
-}
-
 check_menu() {
     await 20 "the main window to go into the tray at the start" main_window_hidden
     local labels
@@ -286,7 +196,7 @@ check_menu() {
     echo "PASS: a click on the icon opened the menu the shell draws of Открыть Orvetto," \
         "Справка, Выход ($artifacts/gnome-shell-menu.png)"
     # The item chosen by a click at its place in the shell's menu.
-    choose_item 1
+    choose_item_in "$menu_box" 1
     await 10 "Открыть Orvetto to show the main window" main_window_shown
     keep_settled_picture "$main_window" "$artifacts/gnome-shell-main-window.png"
     echo "PASS: Открыть Orvetto in the shell's menu showed the main window"
@@ -295,7 +205,7 @@ check_menu() {
 
 check_exit() {
     open_menu
-    choose_item 3
+    choose_item_in "$menu_box" 3
     await_shown_window 10 "$program_pid" Confirm
     press_key_in "$found_window" y
     await 10 "the program to end after Yes" process_gone "$program_pid"

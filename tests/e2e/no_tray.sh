@@ -15,7 +15,6 @@ set -u
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=120
-readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
 
 app=""
 session=""

@@ -29,12 +29,6 @@ embedded() {
 not_embedded() { ! embedded; }
 item_held() { has_item "$program_pid"; }
 
-main_window_shown() {
-    local window
-    window=$(main_window_of "$program_pid") && window_shown "$window"
-}
-main_window_hidden() { ! main_window_shown; }
-
 # take_panel WHAT: a status notifier panel starts, and takes the item from the XEmbed tray.
 take_panel() {
     start_notification_panel lxqt-panel

@@ -27,9 +27,6 @@ set -u
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=150
-# The ring of the icon's clock face: how the icon is told from the panel around it.
-readonly icon_ring="#65503A"
-readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
 # The menu bar's titles and the lower item of their drop-down, in the main window.
 readonly menu_title_y=26 lower_item_y=60
 readonly edit_title_x=72 help_title_x=128
@@ -37,9 +34,6 @@ readonly edit_title_x=72 help_title_x=128
 desktop=""
 program_pid=""
 icon_x="" icon_y="" icon_box="" exported_sizes=""
-main_window=""
-menu=""
-popups_before=""
 
 # ---- the panel ----
 
@@ -74,25 +68,14 @@ start_program() {
     program_pid=$started_pid
 }
 
-# The picture of the bottom strip of the screen, where the panels are.
-keep_panel_strip() {
-    timeout 10 import -window root "$scratch/screen.png" 2>/dev/null &&
-        convert "$scratch/screen.png" -crop "800x$((600 - panel_strip_top))+0+$panel_strip_top" \
-            +repage "$1"
-}
-
 # icon_on_panel: the program's icon on the panel, by the box around its ring's colour; sets icon_x
 # and icon_y to its centre on the screen.
 icon_on_panel() {
     keep_panel_strip "$scratch/strip.png" || return 1
-    local box w h x y
-    box=$(convert "$scratch/strip.png" -fuzz 6% -fill black +opaque "$icon_ring" -fill white \
-        -opaque "$icon_ring" -bordercolor black -border 1 -format '%@' info: 2>/dev/null)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -ge 8 ] && [ "$w" -le 48 ] && [ "$h" -ge 8 ] && [ "$h" -le 48 ] || return 1
-    icon_x=$((x - 1 + w / 2)) icon_y=$((panel_strip_top + y - 1 + h / 2))
-    icon_box="$((x - 1)) $((y - 1)) $w $h"
+    icon_box=$(icon_box_in "$scratch/strip.png") || return 1
+    local x y w h
+    read -r x y w h <<<"$icon_box"
+    icon_x=$((x + w / 2)) icon_y=$((panel_strip_top + y + h / 2))
 }
 
 # The icon draws over the panel's own ground: the corner of the box around its round face, and a
@@ -144,22 +127,9 @@ check_icon() {
 
 # ---- the main window ----
 
-main_window_found() { main_window=$(main_window_of "$program_pid"); }
-
-main_window_shown() { main_window_found && window_shown "$main_window"; }
-
-main_window_hidden() { ! main_window_found || window_hidden "$main_window"; }
-
 check_start_into_tray() {
     await 20 "the main window to go into the tray" main_window_hidden
     echo "PASS: the main window went into the tray at the start"
-}
-
-hide_main_window() {
-    local x y
-    read -r x y _ < <(window_box "$main_window")
-    click_at $((x + close_panel_x)) $((y + close_panel_y))
-    await 10 "the close panel to hide the main window" window_hidden "$main_window"
 }
 
 window_at() {
@@ -208,21 +178,6 @@ check_activation() {
 
 # ---- the icon's menu ----
 
-# A pop-up window shown since the right click, of any process: the panel draws the menu of a
-# status notifier item itself.
-new_popup() {
-    local window
-    for window in $(shown_popups); do
-        if ! grep -qx "$window" <<<"$popups_before"; then
-            menu=$window
-            return 0
-        fi
-    done
-    return 1
-}
-
-no_new_popup() { ! new_popup; }
-
 open_menu() {
     popups_before=$(shown_popups)
     click_at "$icon_x" "$icon_y" 3
@@ -230,26 +185,7 @@ open_menu() {
 }
 
 # choose_item N: the Nth of the menu's three items.
-choose_item() {
-    local x y w h
-    read -r x y w h < <(window_box "$menu")
-    click_at $((x + w / 2)) $((y + h * (2 * $1 - 1) / 6))
-}
-
-# The labels of the menu the item exports, in order.
-exported_labels() {
-    local name path menu_path
-    read -r name path < <(item_of_process "$program_pid")
-    menu_path=$(timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem Menu |
-        grep -o "'/[^']*'" | tr -d "'")
-    if [ -z "$menu_path" ] || [ "$menu_path" = /NO_DBUSMENU ]; then
-        fail "the item exports no menu"
-    fi
-    timeout 5 gdbus call --session --dest "$name" --object-path "$menu_path" \
-        --method com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
-        grep -o "'label': <'[^']*'>" | sed "s/'label': <'\(.*\)'>/\1/"
-}
+choose_item() { choose_item_in "$(window_box "$menu")" "$1"; }
 
 check_menu() {
     if [ "$desktop" != xfce-xembed ]; then

@@ -19,59 +19,11 @@ set -u
 . "$(dirname "$0")/desktop.sh"
 
 readonly overall_limit_seconds=170
-# The ring of the icon's clock face: how the icon is told from the panel around it.
-readonly icon_ring="#65503A"
 
 program_pid=""
 shell_pid=""
 kded_pid=""
 icon_x="" icon_y=""
-main_window=""
-menu=""
-popups_before=""
-
-# ---- the buses ----
-
-# name_owned NAME: some connection owns NAME on the session bus.
-name_owned() {
-    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
-}
-
-# owner_pid NAME: the process that owns NAME on the session bus.
-owner_pid() {
-    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.GetConnectionUnixProcessID "$1" 2>/dev/null |
-        grep -o '[0-9]*' | tail -n1
-}
-
-# Plasma's daemons ask the system bus for disks, batteries and sessions: they get one of their own,
-# on which nobody serves, never the machine's. What the session bus starts on demand reaches the
-# same one.
-start_system_bus() {
-    cat >"$scratch/system-bus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$scratch/system-bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-    start system-bus dbus-daemon --config-file="$scratch/system-bus.conf" --nofork --nopidfile
-    await 10 "the system bus of the run" test -S "$scratch/system-bus"
-    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$scratch/system-bus"
-    timeout 5 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.UpdateActivationEnvironment \
-        "{'DBUS_SYSTEM_BUS_ADDRESS': '$DBUS_SYSTEM_BUS_ADDRESS'}" >/dev/null ||
-        fail "the session bus does not take the system bus's address"
-}
 
 # ---- Plasma ----
 
@@ -131,7 +83,7 @@ start_shell() {
 
 check_watcher() {
     local owner who
-    owner=$(owner_pid org.kde.StatusNotifierWatcher)
+    owner=$(bus_owner_pid org.kde.StatusNotifierWatcher)
     case $owner in
         "$kded_pid") who=kded ;;
         "$shell_pid") who=plasmashell ;;
@@ -149,14 +101,6 @@ item_held() {
     has_item "$program_pid"
 }
 
-# item_property NAME: a property of the program's item, as gdbus prints it.
-item_property() {
-    local name path
-    read -r name path < <(item_of_process "$program_pid")
-    timeout 5 gdbus call --session --dest "$name" --object-path "$path" \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
-}
-
 check_item() {
     await 20 "the program's item registered with the watcher" item_held
     echo "PASS: the program's item is registered with Plasma's watcher"
@@ -170,26 +114,15 @@ check_item() {
     echo "PASS: the item's Title is Orvetto, its tooltip Orvetto with no text and no link"
 }
 
-# The picture of the bottom strip of the screen, where the panel is.
-keep_panel_strip() {
-    timeout 10 import -window root "$scratch/screen.png" 2>/dev/null &&
-        convert "$scratch/screen.png" -crop "800x$((600 - panel_strip_top))+0+$panel_strip_top" \
-            +repage "$1"
-}
-
 # icon_on_panel: the program's icon on the panel, by the box around its ring's colour; sets icon_x
 # and icon_y to its centre on the screen.
 icon_on_panel() {
     process_running "$program_pid" || fail "the program ended"
     process_running "$shell_pid" || fail "plasmashell ended"
     keep_panel_strip "$scratch/strip.png" || return 1
-    local box w h x y
-    box=$(convert "$scratch/strip.png" -fuzz 6% -fill black +opaque "$icon_ring" -fill white \
-        -opaque "$icon_ring" -bordercolor black -border 1 -format '%@' info: 2>/dev/null)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
-    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    [ "$w" -ge 8 ] && [ "$w" -le 48 ] && [ "$h" -ge 8 ] && [ "$h" -le 48 ] || return 1
-    icon_x=$((x - 1 + w / 2)) icon_y=$((panel_strip_top + y - 1 + h / 2))
+    local x y w h
+    read -r x y w h < <(icon_box_in "$scratch/strip.png") || return 1
+    icon_x=$((x + w / 2)) icon_y=$((panel_strip_top + y + h / 2))
 }
 
 # Plasma lightens the icon under the pointer, which would change its colours.
@@ -205,12 +138,6 @@ check_icon() {
 
 # ---- the main window and the menu ----
 
-main_window_found() { main_window=$(main_window_of "$program_pid"); }
-
-main_window_shown() { main_window_found && window_shown "$main_window"; }
-
-main_window_hidden() { ! main_window_found || window_hidden "$main_window"; }
-
 check_activation() {
     await 20 "the main window to go into the tray at the start" main_window_hidden
     click_at "$icon_x" "$icon_y"
@@ -220,32 +147,19 @@ check_activation() {
     echo "PASS: a click on the icon (Plasma's activation) showed the main window"
 }
 
-# A pop-up window of plasmashell's shown since the right click: Plasma draws the item's menu.
-new_popup() {
-    local window
-    for window in $(shown_popups); do
-        if ! grep -qx "$window" <<<"$popups_before" &&
-            [ "$(window_pid "$window")" = "$shell_pid" ]; then
-            menu=$window
-            return 0
-        fi
-    done
-    return 1
-}
-
-no_new_popup() { ! new_popup; }
+no_shell_popup() { ! new_popup_of "$shell_pid"; }
 
 check_menu() {
     popups_before=$(shown_popups)
     click_at "$icon_x" "$icon_y" 3
-    await 10 "Plasma's menu of the icon on a right click" new_popup
+    await 10 "Plasma's menu of the icon on a right click" new_popup_of "$shell_pid"
     keep_settled_picture "$menu" "$artifacts/plasma-menu.png"
     local w h
     read -r _ _ w h < <(window_box "$menu")
     echo "PASS: a right click on the icon opened Plasma's menu, ${w}x$h" \
         "($artifacts/plasma-menu.png)"
     xdotool key Escape
-    await 10 "the menu to close on Escape" no_new_popup
+    await 10 "the menu to close on Escape" no_shell_popup
     process_running "$program_pid" || fail "the program ended when the menu closed"
     echo "PASS: Escape closed the menu"
 }

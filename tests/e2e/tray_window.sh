@@ -25,7 +25,6 @@ readonly caption_colour=65503A
 # The strip is 16 pixels high under the 1-pixel border; the close panel sits at 253..264, 2..13
 # inside the border.
 readonly caption_height=16
-readonly close_panel_x=$((1 + 258)) close_panel_y=$((1 + 7))
 readonly drag_x=120
 
 app=""
