@@ -343,9 +343,8 @@ void TForm2::ShowDayView() {
 }
 
 // The tray icon's tooltip: the program's name and, while a session runs, the status line below
-// it, so the running time shows at a glance without opening the window.
-// Where the desktop shows a label beside the item, it holds the running time alone, unless
-// Orvetto.ini turns it off.
+// it, so the running time shows at a glance without opening the window. Where the desktop shows
+// a label beside the item, it holds the running time alone, unless Orvetto.ini turns it off.
 void TForm2::ShowTrayToolTip() {
     if (notifierItem_ == nullptr) {
         return;

@@ -179,23 +179,7 @@ check_xembed() {
 
 # ---- D-Bus ----
 
-watcher_call() {
-    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "$1" 2>/dev/null
-}
-
-host_registered() { watcher_call IsStatusNotifierHostRegistered | grep -q true; }
-
-item=""
-item_registered() {
-    item=$(watcher_call RegisteredStatusNotifierItems | grep -o "[^'\[]*/StatusNotifierItem")
-    [ -n "$item" ]
-}
-
-item_property() {
-    gdbus call --session --dest "${item%%/*}" --object-path "/${item#*/}" \
-        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1"
-}
+item_registered() { has_item "$program_pid"; }
 
 # The item's tooltip as gdbus prints it, (icon, pixmaps, title, text): its title and its text,
 # each a field of its own, as the panels show them.
