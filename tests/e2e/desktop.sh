@@ -121,7 +121,7 @@ show_processes() {
 
 show_logs() {
     local log
-    for log in "$scratch"/*.log; do
+    for log in "$scratch"/*.log "${ORVETTO_E2E_BUS_HOME:-$scratch}/bus.log"; do
         [ -s "$log" ] || continue
         echo "---- $(basename "$log")"
         cat "$log"
@@ -160,14 +160,19 @@ desktop_cleanup() {
 
 # private_bus ARGS...: runs the sourcing script again with ARGS on a session bus of its own, unless
 # this is that run. The bus starts the services it activates (the panels' settings) with the
-# run's home folder, which desktop_begin keeps.
+# run's home folder, which desktop_begin keeps. The bus and what it starts write to bus.log
+# there, since a service that outlives the run would hold the run's output open; the run gets
+# its output back on descriptors 3 and 4.
 private_bus() {
-    [ -n "${ORVETTO_E2E_BUS_HOME:-}" ] && return
+    if [ -n "${ORVETTO_E2E_BUS_HOME:-}" ]; then
+        exec 1>&3 2>&4 3>&- 4>&-
+        return
+    fi
     command -v dbus-run-session >/dev/null || unmet "needs dbus-run-session (scripts/install-deps.sh test)"
     local home
     home=$(mktemp -d /tmp/orvetto-bus.XXXXXX)
     ORVETTO_E2E_BUS_HOME=$home HOME=$home XDG_CONFIG_HOME=$home/.config \
-        exec dbus-run-session -- bash "$0" "$@"
+        exec dbus-run-session -- bash "$0" "$@" 3>&1 4>&2 >"$home/bus.log" 2>&1
 }
 
 # desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end; NAME also
