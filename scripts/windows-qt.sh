@@ -6,6 +6,7 @@
 #
 #   scripts/windows-qt.sh          builds it when no complete one is cached; prints its folder
 #   scripts/windows-qt.sh --path   only prints the folder it would have
+#   scripts/windows-qt.sh --cached succeeds only when a complete one is cached
 #
 # The folder's name is keyed by the Debian version of qt6-base, the cross compiler's version and
 # a hash of the configure options, the toolchain file and this script, so a change of any of them
@@ -13,6 +14,8 @@
 # complete only once the marker file is written, as its very last step; a failed or interrupted
 # build is removed by the next run. ORVETTO_QT_CACHE sets the cache's root.
 set -eu
+# The options below take the place of the arguments.
+mode=${1:-}
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
@@ -61,9 +64,13 @@ options_hash=$( {
 } | sha256sum | cut -c1-12)
 prefix=$cache_root/qt-$qt_version-mingw-w64-$compiler_version-$options_hash
 
-if [ "${1:-}" = --path ] || [ "${ORVETTO_QT_PATH_ONLY:-}" = 1 ]; then
+if [ "$mode" = --path ]; then
     echo "$prefix"
     exit 0
+fi
+if [ "$mode" = --cached ]; then
+    [ -f "$prefix/$marker" ]
+    exit
 fi
 if [ -f "$prefix/$marker" ]; then
     echo "$prefix"
@@ -82,6 +89,7 @@ fi
 jobs=${QT_BUILD_JOBS:-$(nproc)}
 work=$(mktemp -d "$cache_root/qt-build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 rm -rf "$prefix"
 started=$(date +%s)
 {

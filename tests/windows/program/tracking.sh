@@ -77,14 +77,19 @@ await 5 "Process to be moved into the log" no_checkpoint
 # Quitting while connected: Process holds every counted second, past the last checkpoint.
 set_connections 1
 await 10 "the checkpoint of the third session" checkpoint_reached 3.000
+checkpointed=$(date +%s.%N)
 sleep 2.2
 tray_right_click
 await 5 "the tray menu" menu_shown
 menu_item 2
+quit=$(date +%s.%N)
 await 20 "the program to end without asking" program_ended
 kept=$(checkpoint_seconds)
-awk -v s="$kept" 'BEGIN { exit !(s == int(s) && s >= 4 && s <= 6) }' ||
-    fail "Process holds $kept s after quitting 5 s into the session: $(logdump Process), log $(logdump Data.data)"
+# The seconds past the checkpoint are those between it and the click on Выход, however long the
+# menu took to come up, less the half-second polls' slack.
+awk -v s="$kept" -v a="$checkpointed" -v b="$quit" \
+    'BEGIN { due = 3 + b - a; exit !(s == int(s) && s > 3 && s >= due - 1.5 && s <= due + 1) }' ||
+    fail "Process holds $kept s after quitting $(awk -v a="$checkpointed" -v b="$quit" 'BEGIN { printf "%.1f", 3 + b - a }') s into the session: $(logdump Process), log $(logdump Data.data)"
 log_records 2 || fail "the running session went into the log at quitting"
 
 # The next start moves it into the log, with the seconds it kept.
