@@ -24,7 +24,7 @@ lint: build-for-tests
 # clang-tidy with the checks of .clang-tidy over the program's sources (a few minutes).
 tidy: build-for-tests
 	@scripts/install-deps.sh lint
-	run-clang-tidy -quiet -p build -j $(TEST_JOBS) '^$(CURDIR)/(app|log|options|tracking|ui)/'
+	run-clang-tidy -quiet -p build -j $(TEST_JOBS) '^$(CURDIR)/(app|log|options|plan|tracking|ui)/'
 
 bench: build
 	build/bench/orvetto_bench

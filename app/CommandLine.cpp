@@ -7,43 +7,14 @@
 #include "base/Config.h"
 #include "base/IoError.h"
 #include "log/DayReport.h"
+#include "options/IniFile.h"
+#include "options/IniSettings.h"
+#include "options/IniValues.h"
 
 namespace orvetto {
 namespace {
 
 const char* const kProgram = "orvetto";
-
-// A run of exactly `count` decimal digits at `at`, or nothing.
-std::optional<int> Digits(const std::string& text, std::size_t at, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
-std::optional<CivilDate> SplitDay(const std::string& text) {
-    if (text.size() != 10) {
-        return std::nullopt;
-    }
-    std::optional<int> year, month, day;
-    if (text[2] == '.' && text[5] == '.') {
-        day = Digits(text, 0, 2);
-        month = Digits(text, 3, 2);
-        year = Digits(text, 6, 4);
-    } else if (text[4] == '-' && text[7] == '-') {
-        year = Digits(text, 0, 4);
-        month = Digits(text, 5, 2);
-        day = Digits(text, 8, 2);
-    }
-    if (!year || !month || !day) {
-        return std::nullopt;
-    }
-    return CivilDate{*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)};
-}
 
 UsageError Usage(const std::string& what) {
     return {std::string(kProgram) + ": " + what + " (see " + kProgram + " --help)"};
@@ -124,13 +95,29 @@ public:
 private:
     std::optional<UsageError> Take(const std::string& option) {
         if (option == "--report") {
-            return TakeReport();
+            return TakeDayTask(option, CommandLine::Task::Report);
+        }
+        if (option == "--usage") {
+            return TakeDayTask(option, CommandLine::Task::Usage);
         }
         if (option == "--export") {
             return TakeExport();
         }
+        if (option == "--summary") {
+            return TakeSummary();
+        }
+        if (option == "--check") {
+            return reader_.HasJoinedValue() ? Usage("--check takes no value")
+                                            : TakeTask(option, CommandLine::Task::Check);
+        }
         if (option == "--from" || option == "--to") {
             return TakeRangeEnd(option);
+        }
+        if (option == "--format") {
+            return TakeFormat();
+        }
+        if (option == "--last") {
+            return TakeLast();
         }
         if (option == "--data") {
             return TakeDataFolder();
@@ -147,16 +134,65 @@ private:
         return std::nullopt;
     }
 
-    std::optional<UsageError> TakeReport() {
-        if (auto error = TakeTask("--report", CommandLine::Task::Report)) {
+    // A task of one day, given after it or left out.
+    std::optional<UsageError> TakeDayTask(const std::string& option, CommandLine::Task task) {
+        if (auto error = TakeTask(option, task)) {
             return error;
         }
         if (std::optional<std::string> text = reader_.OptionalValue()) {
             command_.reportDay = ParseDay(*text);
             if (!command_.reportDay) {
-                return BadDay("--report", *text);
+                return BadDay(option, *text);
             }
         }
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> TakeSummary() {
+        if (auto error = TakeTask("--summary", CommandLine::Task::Summary)) {
+            return error;
+        }
+        std::optional<std::string> kind = reader_.Value();
+        if (!kind) {
+            return Usage("--summary needs periods or months");
+        }
+        if (*kind == "periods") {
+            command_.summaryKind = SummaryKind::Periods;
+        } else if (*kind == "months") {
+            command_.summaryKind = SummaryKind::Months;
+        } else {
+            return Usage("--summary: " + Quoted(*kind) + " is not periods or months");
+        }
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> TakeFormat() {
+        formatText_ = reader_.Value();
+        if (!formatText_) {
+            return Usage("--format needs text, csv or json");
+        }
+        if (*formatText_ == "text") {
+            command_.reportFormat = ReportFormat::Text;
+        } else if (*formatText_ == "csv") {
+            command_.reportFormat = ReportFormat::Csv;
+        } else if (*formatText_ == "json") {
+            command_.reportFormat = ReportFormat::Json;
+        } else {
+            return Usage("--format: unknown format " + Quoted(*formatText_) +
+                         ", not text, csv or json");
+        }
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> TakeLast() {
+        lastText_ = reader_.Value();
+        const std::optional<std::int64_t> count =
+            lastText_ ? ParseWholeNumber(*lastText_, 1, kMostSummaryRows) : std::nullopt;
+        if (!count) {
+            return Usage("--last needs a number of rows from 1 to " +
+                         std::to_string(kMostSummaryRows));
+        }
+        command_.summaryCount = static_cast<int>(*count);
         return std::nullopt;
     }
 
@@ -211,16 +247,31 @@ private:
     }
 
     std::variant<CommandLine, UsageError> Finish() const {
+        using Task = CommandLine::Task;
         if (!task_) {
-            return Usage(command_.dataFolder ? "--data needs --report or --export"
-                                             : "--from and --to need --export");
+            if (command_.dataFolder) {
+                return Usage("--data needs --report, --export, --usage, --summary or --check");
+            }
+            if (formatText_) {
+                return Usage("--format needs --usage or --summary");
+            }
+            return Usage(lastText_ ? "--last needs --summary" : "--from and --to need --export");
         }
         const ExportRange& range = command_.exportRange;
-        if (command_.task != CommandLine::Task::Export && (range.first || range.last)) {
+        if (command_.task != Task::Export && (range.first || range.last)) {
             return Usage(std::string(range.first ? "--from" : "--to") + " needs --export");
         }
         if (range.first && range.last && *range.first > *range.last) {
             return Usage("--from " + fromText_ + " is after --to " + toText_);
+        }
+        if (formatText_ && command_.task != Task::Usage && command_.task != Task::Summary) {
+            return Usage("--format needs --usage or --summary");
+        }
+        if (command_.task == Task::Usage && command_.reportFormat == ReportFormat::Csv) {
+            return Usage("--usage: --format csv is not text or json");
+        }
+        if (lastText_ && command_.task != Task::Summary) {
+            return Usage("--last needs --summary");
         }
         return command_;
     }
@@ -230,6 +281,8 @@ private:
     std::optional<std::string> task_;
     std::string fromText_;
     std::string toText_;
+    std::optional<std::string> formatText_;
+    std::optional<std::string> lastText_;
 };
 
 std::string DataFolderOf(const CommandLine& command, const CommandLineIo& io) {
@@ -241,20 +294,60 @@ int ReportFailure(std::ostream& err, const std::string& text) {
     return kExitFileError;
 }
 
+// The plan of Orvetto.ini beside the log; a value that cannot be read is told, its default taken.
+PlanSettings ReadPlan(const CommandLineIo& io, const std::string& folder) {
+    std::vector<std::string> unreadable;
+    const IniSettings settings =
+        ReadIniSettings(ReadIniFile(io.fileSystem, folder + kIniFileName), unreadable);
+    for (const std::string& text : unreadable) {
+        io.err << kProgram << ": " << text << '\n';
+    }
+    return settings.plan;
+}
+
+int ExitStatusOf(AllowanceLevel level) {
+    switch (level) {
+        case AllowanceLevel::Below:
+            break;
+        case AllowanceLevel::Warned:
+            return kExitAllowanceWarned;
+        case AllowanceLevel::Reached:
+            return kExitAllowanceReached;
+    }
+    return kExitSuccess;
+}
+
+// --usage, --summary and --check: the usage of periods, with the correction in today's.
+int RunPlanTask(const CommandLine& command, const CommandLineIo& io) {
+    const std::string folder = DataFolderOf(command, io);
+    const PlanSettings plan = ReadPlan(io, folder);
+    const auto today = static_cast<std::int64_t>(io.clock.Today());
+    const auto usageOf = [&](const std::vector<BillingPeriod>& periods) {
+        return ReadUsage(io.fileSystem, folder, plan, periods, today);
+    };
+    if (command.task == CommandLine::Task::Usage) {
+        const auto day = command.reportDay ? static_cast<std::int64_t>(*command.reportDay) : today;
+        WriteUsage(usageOf({PeriodContaining(day, plan.startDay)}).front(), plan, today,
+                   command.reportFormat, io.out);
+        return kExitSuccess;
+    }
+    if (command.task == CommandLine::Task::Summary) {
+        WriteSummary(usageOf(LastPeriods(command.summaryKind, plan, today, command.summaryCount)),
+                     plan, command.reportFormat, io.out);
+        return kExitSuccess;
+    }
+    const PeriodUsage usage = usageOf({PeriodContaining(today, plan.startDay)}).front();
+    io.out << CheckLine(usage, plan, today) << '\n';
+    return ExitStatusOf(LevelOf(usage.UsedSeconds(), plan));
+}
+
 }  // namespace
 
 std::optional<TDateTime> ParseDay(const std::string& text) {
-    std::optional<CivilDate> date = SplitDay(text);
-    if (!date || date->month < 1 || date->month > 12 || date->day < 1 || date->day > 31) {
-        return std::nullopt;
+    if (std::optional<std::int64_t> day = ParseDayText(text)) {
+        return static_cast<TDateTime>(*day);
     }
-    std::int64_t number = DayNumberFromCivil(*date);
-    CivilDate back = CivilFromDayNumber(number);
-    if (back.year != date->year || back.month != date->month || back.day != date->day ||
-        number < kFirstDay || number >= kEndDay) {
-        return std::nullopt;
-    }
-    return static_cast<TDateTime>(number);
+    return std::nullopt;
 }
 
 std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -269,6 +362,10 @@ std::string UsageText() {
     return "Usage: orvetto\n"
            "       orvetto --report [DAY] [--data DIR]\n"
            "       orvetto --export csv|json [--from DAY] [--to DAY] [--data DIR]\n"
+           "       orvetto --usage [DAY] [--format text|json] [--data DIR]\n"
+           "       orvetto --summary periods|months [--last N] [--format text|csv|json]\n"
+           "               [--data DIR]\n"
+           "       orvetto --check [--data DIR]\n"
            "\n"
            "Counts the connected time of PPP links from the system tray and keeps a log of\n"
            "sessions. Without arguments it starts in the tray.\n"
@@ -279,6 +376,16 @@ std::string UsageText() {
            "                     date,start,end,duration_seconds,pending\n"
            "  --from DAY         export only the sessions of DAY and later\n"
            "  --to DAY           export only the sessions of DAY and earlier\n"
+           "  --usage [DAY]      print the billing period that holds DAY (today when left out):\n"
+           "                     the time used, the allowance and what is left of it, the\n"
+           "                     sessions, the days left, the billed time and the cost\n"
+           "  --summary periods|months\n"
+           "                     print one row per billing period or calendar month up to\n"
+           "                     today's: start, end, sessions, time, billed time and cost\n"
+           "  --last N           the number of rows of --summary, 1 to 1000 (12 when left out)\n"
+           "  --format FORMAT    text (the default), csv (--summary only) or json\n"
+           "  --check            print one line on the current period's allowance; the exit\n"
+           "                     status tells where it stands\n"
            "  --data DIR         read the log in DIR instead of the program's own folder\n"
            "  -h, --help         print this help and exit\n"
            "  -v, --version      print the version and exit\n"
@@ -287,11 +394,15 @@ std::string UsageText() {
            "counted as the window will count it, and exported last as pending; a damaged\n"
            "record is exported with no date, whatever the range. While the program runs on\n"
            "the folder, the report lists its session in progress on its day but not in the\n"
-           "totals, as the window does, and adds a line with its time as last saved. The\n"
-           "report and the export change no file and can run while the program runs in the\n"
-           "tray.\n"
+           "totals, as the window does, and adds a line with its time as last saved; the\n"
+           "usage counts it with that time. The billing period, the allowance and the tariff\n"
+           "come from the section [Plan] of Orvetto.ini beside the log; its correction counts\n"
+           "in the period that holds today. Nothing here changes a file, and all of it can\n"
+           "run while the program runs in the tray.\n"
            "\n"
-           "Exit status: 0 on success, 1 when the log cannot be read, 2 on a wrong argument.\n";
+           "Exit status: 0 on success, 1 when the log cannot be read, 2 on a wrong argument;\n"
+           "--check: 0 below the allowance's WarnPercent or without an allowance, 3 at or past\n"
+           "WarnPercent, 4 at or past the whole allowance.\n";
 }
 
 int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineIo& io) {
@@ -301,6 +412,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
         return kExitUsageError;
     }
     const CommandLine& command = std::get<CommandLine>(parsed);
+    int status = kExitSuccess;
     try {
         switch (command.task) {
             case CommandLine::Task::Help:
@@ -321,6 +433,11 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
                 ExportLog(io.fileSystem, DataFolderOf(command, io), command.exportFormat,
                           command.exportRange, io.out);
                 break;
+            case CommandLine::Task::Usage:
+            case CommandLine::Task::Summary:
+            case CommandLine::Task::Check:
+                status = RunPlanTask(command, io);
+                break;
         }
         io.out.flush();
     } catch (const IoError& error) {
@@ -331,7 +448,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, const CommandLineI
     if (!io.out) {
         return ReportFailure(io.err, "Write error: standard output");
     }
-    return kExitSuccess;
+    return status;
 }
 
 }  // namespace orvetto

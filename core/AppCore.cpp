@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/IoError.h"
 #include "options/IniFile.h"
 
 namespace orvetto {
@@ -42,6 +43,7 @@ void AppCore::ApplyOptions(const FinishLine& finishLine) {
     startWarnings_.clear();
     failures.Run([this] { options_.LoadOptions(ShownColours()); });
     failures.Run([this, &failures] { ReadIni(failures); });
+    failures.Run([this] { CountLoggedUsage(); });
     for (SettingsWindow* window : settingsWindows_) {
         window->ShowSchemes(options_.Schemes);
     }
@@ -70,6 +72,107 @@ void AppCore::SaveOptions(const DialogValues& values, const FinishLine& finishLi
     ApplyOptions(finishLine);
 }
 
+void AppCore::SavePlan(const PlanSettings& plan, const FinishLine& finishLine) {
+    const std::string path = DataDirectory() + kIniFileName;
+    IniDocument document = ReadIniFile(fileSystem_, path);
+    WritePlanSettings(document, plan);
+    StoreIniFile(fileSystem_, path, document);
+    ApplyOptions(finishLine);
+}
+
+// A session that ends goes into the log, and a new day may begin a new period: only then is the
+// log read again.
+void AppCore::Tick() {
+    const bool wasActive = tracker_.SessionActive();
+    tracker_.Tick();
+    if ((wasActive && !tracker_.SessionActive()) || !loggedUsage_.period.Holds(TodayNumber())) {
+        CountLoggedUsage();
+    }
+    TellDueWarning();
+}
+
+// A clock that names no calendar day leaves the plan at the day numbers' origin.
+std::int64_t AppCore::TodayNumber() const {
+    return DayNumber(clock_.Today()).value_or(0);
+}
+
+void AppCore::LoadDayTable() {
+    tracker_.LoadDayTable();
+    CountLoggedUsage();
+}
+
+// A log that cannot be read keeps the usage counted last in the same period; a new period
+// starts with none. The day table reads the same log at the start, at a session's end, at a new
+// day and after a deletion, and it tells the failure: a second box of it would tell nothing more.
+void AppCore::CountLoggedUsage() {
+    PeriodUsage usage(PeriodContaining(TodayNumber(), Plan().startDay), Plan());
+    try {
+        files_.ForEachLogRecord([&](const TSessionRec& session) { usage.Add(session, Plan()); });
+    } catch (const IoError&) {
+        if (loggedUsage_.period == usage.period) {
+            return;
+        }
+    }
+    loggedUsage_ = std::move(usage);
+}
+
+void AppCore::AddUnlogged(PeriodUsage& usage) const {
+    if (tracker_.SessionActive()) {
+        usage.Add(tracker_.CurrentSession(), Plan());
+    }
+    if (usage.period.Holds(TodayNumber())) {
+        usage.correctionSeconds = Plan().correctionSeconds;
+    }
+}
+
+PeriodUsage AppCore::CurrentUsage() const {
+    PeriodUsage usage = loggedUsage_;
+    AddUnlogged(usage);
+    return usage;
+}
+
+PlanOutlook AppCore::CurrentOutlook() const {
+    return OutlookOf(CurrentUsage(), Plan(), TodayNumber());
+}
+
+std::vector<PeriodUsage> AppCore::UsageOf(const std::vector<BillingPeriod>& periods) {
+    std::vector<PeriodUsage> usages;
+    for (const BillingPeriod& period : periods) {
+        usages.emplace_back(period, Plan());
+    }
+    files_.ForEachLogRecord([&](const TSessionRec& session) {
+        for (PeriodUsage& usage : usages) {
+            usage.Add(session, Plan());
+        }
+    });
+    for (PeriodUsage& usage : usages) {
+        AddUnlogged(usage);
+    }
+    return usages;
+}
+
+// The warning is told before it is remembered: a file that cannot be written loses only the
+// memory across a restart, and this run does not tell it again.
+void AppCore::TellDueWarning() {
+    if (!Plan().allowanceSeconds) {
+        return;
+    }
+    const PeriodUsage usage = CurrentUsage();
+    const std::optional<AllowanceLevel> due =
+        WarningDue(ini_.warnings, usage.period, LevelOf(usage.UsedSeconds(), Plan()));
+    if (!due) {
+        return;
+    }
+    if (tellWarning_) {
+        tellWarning_(kWarningTitle,
+                     WarningText(*due, Plan(), OutlookOf(usage, Plan(), TodayNumber())));
+    }
+    const std::string path = DataDirectory() + kIniFileName;
+    IniDocument document = ReadIniFile(fileSystem_, path);
+    WriteWarningState(document, ini_.warnings);
+    StoreIniFile(fileSystem_, path, document);
+}
+
 void AppCore::PickDay(TDateTime day) {
     view_.picked = day;
     tracker_.PickedDayChanged();
@@ -77,10 +180,12 @@ void AppCore::PickDay(TDateTime day) {
 
 void AppCore::DeleteRow(int selectedRow, const DeletionDialogs& dialogs) {
     deletions_.DeleteSelectedRow(selectedRow, options_.Settings().ConfirmActions, dialogs);
+    CountLoggedUsage();
 }
 
 void AppCore::DeletePeriod(Period period, const DeletionDialogs& dialogs) {
     deletions_.DeletePeriod(period, options_.Settings().ConfirmActions, dialogs);
+    CountLoggedUsage();
 }
 
 }  // namespace orvetto

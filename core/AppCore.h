@@ -15,6 +15,7 @@
 #include "log/SessionFiles.h"
 #include "options/IniSettings.h"
 #include "options/TOption.h"
+#include "plan/PeriodUsage.h"
 #include "platform/Autostart.h"
 #include "platform/ConnectionProbe.h"
 #include "tracking/SessionTracker.h"
@@ -49,10 +50,10 @@ public:
     // Stores what the settings dialog shows, then applies it.
     void SaveOptions(const DialogValues& values, const FinishLine& finishLine);
 
-    // One tick of the tracker's timer.
-    void Tick() { tracker_.Tick(); }
+    // One tick of the tracker's timer; a warning of the allowance that became due is told.
+    void Tick();
     void PickDay(TDateTime day);
-    void LoadDayTable() { tracker_.LoadDayTable(); }
+    void LoadDayTable();
     void DeleteRow(int selectedRow, const DeletionDialogs& dialogs);
     void DeletePeriod(Period period, const DeletionDialogs& dialogs);
     void SaveCountedTime() { tracker_.SaveCountedTime(); }
@@ -62,11 +63,33 @@ public:
     const std::string& DataDirectory() const { return files_.Directory(); }
     const TOption& Options() const { return options_; }
     const IniSettings& Ini() const { return ini_; }
+
+    // The plan of Orvetto.ini, and where its current period stands: the logged sessions and the
+    // correction, with the running session's seconds as they are counted.
+    const PlanSettings& Plan() const { return ini_.plan; }
+    PeriodUsage CurrentUsage() const;
+    // Today's calendar day as the clock gives it.
+    std::int64_t TodayNumber() const;
+    PlanOutlook CurrentOutlook() const;
+    // The usage of each period from the log, the running session included where it falls.
+    std::vector<PeriodUsage> UsageOf(const std::vector<BillingPeriod>& periods);
+    // Stores the plan in Orvetto.ini, every other line of the file kept, then applies it.
+    void SavePlan(const PlanSettings& plan, const FinishLine& finishLine);
+    // Tells a warning of the allowance (title, text) when the current period reaches
+    // WarnPercent or the whole allowance: once per period each, across restarts.
+    using AllowanceWarning = std::function<void(const std::string&, const std::string&)>;
+    void OnAllowanceWarning(AllowanceWarning tell) { tellWarning_ = std::move(tell); }
     SessionTracker& Tracker() { return tracker_; }
 
 private:
     TSchemeRec ShownColours() const;
     void ReadIni(StepFailures& failures);
+    // Sums the logged sessions of the period that holds today anew.
+    void CountLoggedUsage();
+    // Adds what the log does not hold: the running session and the correction of today's
+    // period.
+    void AddUnlogged(PeriodUsage& usage) const;
+    void TellDueWarning();
 
     FileSystem& fileSystem_;
     std::unique_ptr<ConnectionProbe> probe_;
@@ -82,6 +105,9 @@ private:
     std::vector<std::string> startWarnings_;
     IniSettings ini_;
     std::vector<std::string> unreadableTold_;
+    // The logged sessions of the period that holds today, counted when the log changes.
+    PeriodUsage loggedUsage_;
+    AllowanceWarning tellWarning_;
 };
 
 }  // namespace orvetto

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "options/IniDocument.h"
+#include "options/PlanSettings.h"
 
 namespace orvetto {
 
@@ -14,6 +15,10 @@ struct IniSettings {
     // [Tray] ShowRunningTime: the running time beside the tray's icon, where the desktop shows a
     // label there.
     bool showRunningTime = true;
+    // [Plan]: the billing period, the allowance and the tariff.
+    PlanSettings plan;
+    // [State]: the allowance's warnings already given.
+    WarningState warnings;
 
     friend bool operator==(const IniSettings&, const IniSettings&) = default;
 };
@@ -21,5 +26,11 @@ struct IniSettings {
 // The settings the document holds. For each value that cannot be read, a text naming its key
 // and the default taken goes to unreadable.
 IniSettings ReadIniSettings(const IniDocument& document, std::vector<std::string>& unreadable);
+
+// Sets [Plan]'s keys to the settings, in the form ReadIniSettings reads back to the same
+// settings; every other line of the document stays as it is.
+void WritePlanSettings(IniDocument& document, const PlanSettings& plan);
+// Sets [State]'s keys of the warnings given.
+void WriteWarningState(IniDocument& document, const WarningState& state);
 
 }  // namespace orvetto

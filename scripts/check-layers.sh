@@ -7,8 +7,8 @@ set -euo pipefail
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 # From the lowest to the highest: a layer may include itself and those before it.
-layers=(base log platform tracking options core ui app)
-domain=" base log tracking options core "
+layers=(base log platform tracking options plan core ui app)
+domain=" base log tracking options plan core "
 
 rank() {
     local i

@@ -11,6 +11,8 @@ set -eu
 
 build_packages="cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-liberation libgtest-dev libgmock-dev libbenchmark-dev dpkg-dev file"
 test_packages="xvfb xauth openbox trayer xdotool x11-utils x11-apps imagemagick iproute2 util-linux fonts-dejavu-core strace lintian appstream desktop-file-utils man-db dbus lxqt-panel libglib2.0-bin faketime"
+# System and desktop services mocked on a bus of the test's own: notifications, NetworkManager.
+test_packages="$test_packages python3-dbusmock"
 # The panels people use, each with its own session bus, and a Wayland compositor.
 test_packages="$test_packages xfce4-panel xfconf dbus-daemon dbus-x11 weston qt6-wayland"
 # KDE Plasma's shell with its window manager, and GNOME Shell with the AppIndicator extension.

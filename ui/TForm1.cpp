@@ -19,9 +19,11 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "base/StepFailures.h"
 #include "ui/BevelPanel.h"
 #include "ui/ErrorReport.h"
 #include "ui/FormControls.h"
+#include "ui/PlanPage.h"
 #include "ui/SchemePaint.h"
 
 namespace orvetto {
@@ -35,22 +37,10 @@ QGroupBox* GroupBox(QWidget* page, const char* name) {
     return box;
 }
 
-}  // namespace
-
-SecondsSpin::SecondsSpin(QWidget* parent) : QSpinBox(parent) {
-    setRange(1, 60);
+// Each step's failure is noted as it is raised; the error box finishes the lines of all once.
+std::string AsRaised(const std::string& line) {
+    return line;
 }
-
-QValidator::State SecondsSpin::validate(QString& input, int&) const {
-    for (QChar c : input) {
-        if (!c.isDigit()) {
-            return QValidator::Invalid;
-        }
-    }
-    return input.isEmpty() ? QValidator::Intermediate : QValidator::Acceptable;
-}
-
-namespace {
 
 // Every item of the list as high as the list asks.
 class FixedHeightItems final : public QStyledItemDelegate {
@@ -158,12 +148,8 @@ void TForm1::BuildPages() {
     programLayout->setSpacing(0);
     QGroupBox* groupBox4 = GroupBox(programPage, "GroupBox4");
     auto* label3 = Placed<QLabel>(groupBox4, "Label3", kIntervalLabel, {16, 16});
-    intervalSpin_ = new SecondsSpin(groupBox4);
+    intervalSpin_ = new DigitsSpin(groupBox4, 1, 60);
     intervalSpin_->setObjectName("Spin");
-    intervalSpin_->setFrame(false);
-    intervalSpin_->setAutoFillBackground(
-        true);  // the flat edit's arrow buttons lie on its own colour
-    intervalSpin_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     PlaceSpinOverTheBlanks(label3);
     QGroupBox* groupBox2 = GroupBox(programPage, "GroupBox2");
     groupBox2->setFixedHeight(75);
@@ -174,6 +160,9 @@ void TForm1::BuildPages() {
     programLayout->addWidget(groupBox4, 1);
     programLayout->addWidget(groupBox2);
     pages_->addTab(programPage, "Программа");
+
+    planPage_ = new PlanPage(pages_);
+    pages_->addTab(planPage_, "Тариф");
 }
 
 // The spin edit, 35 × 22 at (200, 10) in the design, lies over the blanks between the label's two
@@ -235,20 +224,39 @@ void TForm1::BuildButtons() {
     auto* ok = panel1->findChild<ButtonPanel*>("Panel2");
     connect(ok, &ButtonPanel::released, this, [this] {
         RunHandler(this, [this] {
-            core_.SaveOptions(Values(), ErrorBoxText);
+            Store();
             close();
         });
     });
     connect(panel1->findChild<ButtonPanel*>("Panel5"), &ButtonPanel::released, this,
             &QWidget::close);
     connect(panel1->findChild<ButtonPanel*>("Panel6"), &ButtonPanel::released, this,
-            [this] { RunHandler(this, [this] { core_.SaveOptions(Values(), ErrorBoxText); }); });
+            [this] { RunHandler(this, [this] { Store(); }); });
 }
 
+// The plan's fields are read first, so that a refused one stores nothing. Both values are taken
+// before either is stored, since applying the settings shows the stored ones in the controls.
+// The plan is stored only when it differs from the one in force, which leaves Orvetto.ini as it
+// is while the page is not changed; the two steps fail independently, told in one box.
+void TForm1::Store() {
+    const PlanSettings plan = planPage_->Plan();
+    const DialogValues values = Values();
+    StepFailures failures;
+    failures.Run([&] { core_.SaveOptions(values, AsRaised); });
+    if (plan != core_.Plan()) {
+        failures.Run([&] { core_.SavePlan(plan, AsRaised); });
+    }
+    failures.Raise(ErrorBoxText);
+}
+
+// A spin edit's hint goes to its text field too, which takes the pointer's moves over the text.
 void TForm1::HintOver(QWidget* widget, const QString& hint) {
     widget->setMouseTracking(true);
     widget->installEventFilter(this);
     hints_[widget] = hint;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        HintOver(spin->findChild<QLineEdit*>(), hint);
+    }
 }
 
 void TForm1::SetHints() {
@@ -296,7 +304,9 @@ void TForm1::SetHints() {
     for (const auto& [name, hint] : table) {
         HintOver(findChild<QWidget*>(name), hint);
     }
-    HintOver(intervalSpin_->findChild<QLineEdit*>(), interval);
+    for (const auto& [name, hint] : PlanPage::Hints()) {
+        HintOver(findChild<QWidget*>(name), hint);
+    }
     HintOver(pages_->tabBar(), "");
 }
 
@@ -331,6 +341,7 @@ void TForm1::ShowSchemes(const SchemeListing& schemes) {
 
 void TForm1::ShowSettings(const TOption& options) {
     ShowSwitches(options.Settings());
+    planPage_->ShowPlan(core_.Plan());
     PaintScheme(options.SchemeColors);
 }
 
@@ -346,12 +357,16 @@ void TForm1::ShowSwitches(const TOptionRec& settings) {
 void TForm1::PaintScheme(const TSchemeRec& scheme) {
     PaintChrome(scheme);
     PaintBackground(hintPanel_, scheme.PanelColor);
-    // The spin's arrow buttons take the scheme too: their face the edit's colour, their arrows
-    // the text's.
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {
-        Paint(intervalSpin_, role, scheme.AccentColor);
+    // The fields wear the edit's colour; the spins' arrow buttons take the scheme too, their
+    // face the edit's colour, their arrows the text's.
+    std::vector<QWidget*> fields = planPage_->Fields();
+    fields.push_back(intervalSpin_);
+    for (QWidget* field : fields) {
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {
+            Paint(field, role, scheme.AccentColor);
+        }
+        PaintText(field, scheme.TextColor);
     }
-    PaintText(intervalSpin_, scheme.TextColor);
     Paint(schemeBox_, QPalette::Base, scheme.PanelColor);
     Paint(schemeBox_, QPalette::Button, scheme.PanelColor);
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QComboBox>
-#include <QSpinBox>
 #include <map>
 
 #include "core/AppCore.h"
@@ -17,17 +16,8 @@ class QTabWidget;
 
 namespace orvetto {
 
-// The spin edit of the checkpoint interval. Any digits may be typed; storing brings them into
-// 1 to 60.
-class SecondsSpin : public QSpinBox {
-    Q_OBJECT
-
-public:
-    explicit SecondsSpin(QWidget* parent);
-
-protected:
-    QValidator::State validate(QString& input, int& position) const override;
-};
+class DigitsSpin;
+class PlanPage;
 
 // The scheme list: a drop-down list to pick from. Its face is the list's background colour with
 // the picked name two pixels from the left; its items are 13 pixels high.
@@ -44,7 +34,8 @@ protected:
 };
 
 // The settings dialog: the scheme and the five switches on two pages, the checkpoint interval,
-// a hint area that explains the control under the pointer, and "ОК", "Отмена", "Применить".
+// the plan on a third page, a hint area that explains the control under the pointer, and "ОК",
+// "Отмена", "Применить".
 class TForm1 : public ChromeWindow, public SettingsWindow {
     Q_OBJECT
 
@@ -82,7 +73,8 @@ private:
     QTabWidget* pages_ = nullptr;
     SchemeBox* schemeBox_ = nullptr;
     QCheckBox* switches_[5] = {};
-    SecondsSpin* intervalSpin_ = nullptr;
+    DigitsSpin* intervalSpin_ = nullptr;
+    PlanPage* planPage_ = nullptr;
     QFrame* hintPanel_ = nullptr;
     QLabel* hintLabel_ = nullptr;
 };

@@ -15,8 +15,10 @@
 #include <QWindow>
 #include <initializer_list>
 
+#include "plan/PeriodUsage.h"
 #include "platform/DesktopOpener.h"
 #include "ui/BevelPanel.h"
+#include "ui/DesktopNotification.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgramIcon.h"
@@ -102,7 +104,21 @@ void TForm2::StartUp() {
     ShowDayView();
     BuildTray();
     WatchMenuClosers();
+    core_.OnAllowanceWarning([this](const std::string& title, const std::string& text) {
+        TellAllowanceWarning(Text(title), Text(text));
+    });
     trackerTicks_->Start();
+}
+
+// The tray's own balloon where the icon is Qt's; the desktop's notices where the icon is the
+// program's item on the bus, which has no balloon, or where there is no tray.
+void TForm2::TellAllowanceWarning(const QString& title, const QString& text) {
+    if (!notifierItem_->Held() && trayIcon_ != nullptr && trayIcon_->isVisible() &&
+        QSystemTrayIcon::isSystemTrayAvailable()) {
+        trayIcon_->showMessage(title, text, QSystemTrayIcon::Warning);
+        return;
+    }
+    NotifyDesktop(title, text);
 }
 
 void TForm2::showEvent(QShowEvent* event) {
@@ -343,19 +359,32 @@ void TForm2::ShowDayView() {
 }
 
 // The tray icon's tooltip: the program's name and, while a session runs, the status line below
-// it, so the running time shows at a glance without opening the window. Where the desktop shows
-// a label beside the item, it holds the running time alone, unless Orvetto.ini turns it off.
+// it, so the running time shows at a glance without opening the window; with an allowance, what
+// is left of it on a line of its own. Where the desktop shows a label beside the item, it holds
+// the running time, unless Orvetto.ini turns it off, and what is left.
 void TForm2::ShowTrayToolTip() {
     if (notifierItem_ == nullptr) {
         return;
     }
     const QString status = Text(core_.StatusText());
     const bool connected = core_.StatusText() != kStatusOffline;
-    const QString text = connected ? status.trimmed() : QString();
+    const QString remaining = Text(RemainingLine(core_.CurrentOutlook()));
+    QStringList lines;
+    QStringList label;
+    if (connected) {
+        lines << status.trimmed();
+        if (core_.Ini().showRunningTime) {
+            label << status.mid(Text(kStatusOnlinePrefix).size());
+        }
+    }
+    if (!remaining.isEmpty()) {
+        lines << remaining;
+        label << remaining;
+    }
+    const QString text = lines.join('\n');
     notifierItem_->SetToolTipText(text);
-    const bool labelled = connected && core_.Ini().showRunningTime;
-    notifierItem_->SetLabel(labelled ? status.mid(Text(kStatusOnlinePrefix).size()) : QString());
-    const QString tip = connected ? "Orvetto\n" + text : QStringLiteral("Orvetto");
+    notifierItem_->SetLabel(label.join(QStringLiteral(" · ")));
+    const QString tip = text.isEmpty() ? QStringLiteral("Orvetto") : "Orvetto\n" + text;
     if (trayIcon_ != nullptr && trayIcon_->toolTip() != tip) {
         trayIcon_->setToolTip(tip);
     }

@@ -15,6 +15,7 @@
 #include "platform/RunningCopy.h"
 #include "ui/ChromeWindow.h"
 #include "ui/MenuBar.h"
+#include "ui/StatisticsWindow.h"
 #include "ui/TimerTicks.h"
 
 class QAction;
@@ -118,6 +119,7 @@ private:
     void OpenFromTray();
     void ShowDayView();
     void ShowTrayToolTip();
+    void TellAllowanceWarning(const QString& title, const QString& text);
 
     AppCore& core_;
     std::unique_ptr<TickSource> trackerTicks_;
@@ -152,6 +154,10 @@ private:
     TrayMenuRelease* rightRelease_ = nullptr;
     StatusNotifierItem* notifierItem_ = nullptr;
     QMenu* trayMenu_ = nullptr;
+
+    // The statistics window, made when it is first opened; while shown it follows the ticks.
+    void OpenStatistics();
+    std::unique_ptr<StatisticsWindow> statistics_;
 };
 
 }  // namespace orvetto

@@ -8,10 +8,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 
 #include "ui/BevelPanel.h"
 #include "ui/FixedHeaderRow.h"
@@ -64,6 +67,27 @@ private:
     }
 
     QDateEdit* picker_;
+};
+
+// A double click with the left button on the widget watched opens what it is given; the click
+// goes no further.
+class DoubleClickOpens final : public QObject {
+public:
+    DoubleClickOpens(QObject* parent, std::function<void()> open)
+        : QObject(parent), open_(std::move(open)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            open_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> open_;
 };
 
 void ShapeTable(QTableWidget* table) {
@@ -122,6 +146,10 @@ void TForm2::BuildControls() {
     totalsPanel_ = Panel(client, "Result", QFrame::Sunken, {0, 0, kClientWidth, kResultHeight});
     dayTotalLabel_ = Placed<QLabel>(totalsPanel_, "Label1", "", {8, 1});
     monthTotalLabel_ = Placed<QLabel>(totalsPanel_, "Label4", "", {8, 17});
+    for (QWidget* totals :
+         std::initializer_list<QWidget*>{totalsPanel_, dayTotalLabel_, monthTotalLabel_}) {
+        totals->installEventFilter(new DoubleClickOpens(totals, [this] { OpenStatistics(); }));
+    }
 
     statusBar_ = new QLabel(client);
     statusBar_->setObjectName("StatusBar");
@@ -129,7 +157,12 @@ void TForm2::BuildControls() {
     statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     ArrangeBottomPanels();
 
-    trackerTicks_->OnTick([this] { TrackerTick(); });
+    trackerTicks_->OnTick([this] {
+        TrackerTick();
+        if (statistics_ != nullptr) {
+            statistics_->FollowTick();
+        }
+    });
     captionTicks_->OnTick([this] { CaptionTick(); });
     connect(datePicker_, &QDateEdit::dateChanged, this, &TForm2::PickedDayChanged);
     connect(minimiseButton_, &ButtonPanel::released, this, &QWidget::showMinimized);
@@ -202,6 +235,9 @@ void TForm2::BuildTray() {
     QAction* n21 = trayMenu_->addAction("Открыть Orvetto");
     n21->setObjectName("N21");
     trayMenu_->setDefaultAction(n21);
+    QAction* n22 = trayMenu_->addAction("Статистика");
+    n22->setObjectName("N22");
+    connect(n22, &QAction::triggered, this, &TForm2::OpenStatistics);
     QAction* n9 = trayMenu_->addAction("Справка");
     n9->setObjectName("N9");
     connect(n9, &QAction::triggered, this, &TForm2::OpenHelp);

@@ -171,6 +171,14 @@ void TForm2::MenuItemReleased(MenuAction action) {
     }
 }
 
+void TForm2::OpenStatistics() {
+    if (statistics_ == nullptr) {
+        statistics_ = std::make_unique<StatisticsWindow>(core_);
+        core_.AddSettingsWindow(*statistics_);
+    }
+    statistics_->Open(this);
+}
+
 DeletionDialogs TForm2::Dialogs() {
     return {[this](const std::string& question) {
                 return Boxes().Confirm(this, QString::fromStdString(question));

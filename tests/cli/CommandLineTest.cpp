@@ -94,7 +94,7 @@ TEST(ParseCommandLine, NamesTheArgumentItCannotTake) {
          "--from 2026-12-02 is after --to 2026-12-01"},
         {{"--report", "--export", "csv"}, "--export cannot go with --report"},
         {{"--report", "--from", "2026-12-01"}, "--from needs --export"},
-        {{"--data", "d"}, "--data needs --report or --export"},
+        {{"--data", "d"}, "--data needs --report, --export, --usage, --summary or --check"},
         {{"--report", "--data"}, "--data needs a folder"},
         {{"--report", "--data="}, "--data needs a folder"},
         {{"--to", "2026-12-01"}, "--to need --export"},

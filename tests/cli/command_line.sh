@@ -1,9 +1,10 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program's command line, with no display: --help and --version, a report and an export
-# of a log beside the program and of one in a read-only folder, a missing log, wrong arguments,
-# and a report while a copy of the program runs on the same folder. Every run is traced: the
-# command line must open no file for writing and create, rename or remove nothing.
+# of a log beside the program and of one in a read-only folder with the usage, the summary and the
+# check of its plan, a missing log, wrong arguments, and a report while a copy of the program runs
+# on the same folder. Every run is traced: the command line must open no file for writing and
+# create, rename or remove nothing.
 #
 #   command_line.sh ORVETTO LOGSEED
 #
@@ -153,12 +154,40 @@ make_writable() {
     fi
 }
 
+# check_plan_reads FOLDER: the usage of the seeded log's period with the plan of plan_ini, and
+# the check of today's period, which holds none of the log's days but the correction.
+check_plan_reads() {
+    local folder=$1 before
+    before=$(folder_state "$folder")
+    run_traced --usage "$day" --format json --data "$folder"
+    expect_status 0
+    [ "$(cat "$out")" = '{"period_start": "2025-03-10", "period_end": "2025-04-09", "used_seconds": 120, "correction_seconds": 0, "allowance_seconds": 120, "remaining_seconds": 0, "sessions": 4, "days_left": 0, "billed_seconds": 120, "cost": null}' ] ||
+        fail "the usage of $folder reads: $(cat "$out")"
+    run_traced --summary months --last 2 --format csv --data "$folder"
+    expect_status 0
+    [ "$(wc -l <"$out")" -eq 3 ] || fail "the summary of $folder reads: $(cat "$out")"
+    run_traced --check --data "$folder"
+    expect_status 3
+    [ "$(cat "$out")" = "warning: used 0:01:00 of 0:02:00 (50%), 0:01:00 left" ] ||
+        fail "the check of $folder reads: $(cat "$out")"
+    [ "$(folder_state "$folder")" = "$before" ] || fail "the files in $folder changed"
+}
+
+readonly plan_ini="[Plan]
+StartDay=10
+Allowance=0:02
+WarnPercent=50
+Correction=0:01:00"
+
 check_read_only_folder() {
     mkdir "$scratch/read-only"
     seed_log "$scratch/read-only"
+    echo "$plan_ini" >"$scratch/read-only/Orvetto.ini"
     make_read_only "$scratch/read-only"
     check_reads "$scratch/read-only" --data "$scratch/read-only"
-    echo "PASS: the report and the export of a read-only folder, which stays as it was"
+    check_plan_reads "$scratch/read-only"
+    echo "PASS: the report, the export, the usage and the check of a read-only folder, which" \
+        "stays as it was"
 }
 
 check_missing_log() {
@@ -193,7 +222,7 @@ check_wrong_arguments() {
 --report 31.02.2025|'31.02.2025'
 --export xml|'xml'
 --export csv --from 2025-03-15 --to 2025-03-14|--from 2025-03-15 is after --to 2025-03-14
---data /tmp|--data needs --report or --export
+--data /tmp|--data needs --report, --export, --usage, --summary or --check
 CASES
     echo "PASS: wrong arguments end with status 2 and one line naming them"
 }

@@ -415,11 +415,16 @@ new_popup_of() {
 new_popup() { new_popup_of ""; }
 no_new_popup() { ! new_popup; }
 
-# choose_item_in "X Y WIDTH HEIGHT" N: the Nth of the three items of a menu in that box.
+# The items of the icon's menu, in their order, as the exported menu labels them.
+# shellcheck disable=SC2034 # the sourcing scripts read menu_labels
+readonly menu_labels="Открыть Orvetto|Статистика|Справка|Выход"
+readonly menu_items=4
+
+# choose_item_in "X Y WIDTH HEIGHT" N: the Nth of the items of a menu in that box.
 choose_item_in() {
     local x y w h
     read -r x y w h <<<"$1"
-    click_at $((x + w / 2)) $((y + h * (2 * $2 - 1) / 6))
+    click_at $((x + w / 2)) $((y + h * (2 * $2 - 1) / (2 * menu_items)))
 }
 
 # ---- the program's icon and its main window ----

@@ -157,7 +157,7 @@ check_icon() {
 # ---- the shell's menu ----
 
 # The shell draws the menu on its own stage, in no window of its own: the menu is what has
-# changed on the screen below the top bar since the click, a box of the size of three items,
+# changed on the screen below the top bar since the click, a box of the size of the items,
 # the same in two pictures in a row once the menu has slid in.
 menu_drawn() {
     screen_picture "$scratch/with-menu.png" || return 1
@@ -185,16 +185,15 @@ check_menu() {
     await 20 "the main window to go into the tray at the start" main_window_hidden
     local labels
     labels=$(exported_labels | paste -sd '|')
-    [ "$labels" = "Открыть Orvetto|Справка|Выход" ] ||
-        fail "the exported menu reads $labels, not Открыть Orvetto|Справка|Выход"
+    [ "$labels" = "$menu_labels" ] || fail "the exported menu reads $labels, not $menu_labels"
     open_menu
     # A single click is the menu here, not the item's activation.
     main_window_hidden || fail "the click on the icon showed the main window"
     convert "$scratch/with-menu.png" -crop "$(awk '{ print $3 "x" $4 "+" $1 "+" $2 }' \
         <<<"$menu_box")" +repage "$artifacts/gnome-shell-menu.png"
     ! popup_of "$program_pid" "" >/dev/null || fail "the program opened a menu of its own"
-    echo "PASS: a click on the icon opened the menu the shell draws of Открыть Orvetto," \
-        "Справка, Выход ($artifacts/gnome-shell-menu.png)"
+    echo "PASS: a click on the icon opened the menu the shell draws of $menu_labels" \
+        "($artifacts/gnome-shell-menu.png)"
     # The item chosen by a click at its place in the shell's menu.
     choose_item_in "$menu_box" 1
     await 10 "Открыть Orvetto to show the main window" main_window_shown
@@ -205,7 +204,7 @@ check_menu() {
 
 check_exit() {
     open_menu
-    choose_item_in "$menu_box" 3
+    choose_item_in "$menu_box" 4
     await_shown_window 10 "$program_pid" Confirm
     press_key_in "$found_window" y
     await 10 "the program to end after Yes" process_gone "$program_pid"

@@ -3,8 +3,8 @@
 # The real program in the notification area of the panels people use, each on a display and a
 # session bus of its own with openbox. The icon is found where the panel draws it, by its colours;
 # the pointer activates it and opens its menu, and every item of the menu is chosen with the
-# pointer: "Открыть Orvetto" shows the window, "Справка" opens the help, "Выход" asks and ends the
-# program on Yes. With the About box, the settings dialog or the quit question open the icon stays
+# pointer: "Открыть Orvetto" shows the window, "Статистика" the statistics, "Справка" opens the
+# help, "Выход" asks and ends the program on Yes. With the About box, the settings dialog or the quit question open the icon stays
 # live: its activation closes the two dialogs and shows the main window, and its menu cancels the
 # settings dialog and leaves the About box.
 #
@@ -184,16 +184,16 @@ open_menu() {
     await 10 "the icon's menu on a right click" new_popup
 }
 
-# choose_item N: the Nth of the menu's three items.
+# choose_item N: the Nth of the menu's items.
 choose_item() { choose_item_in "$(window_box "$menu")" "$1"; }
 
 check_menu() {
     if [ "$desktop" != xfce-xembed ]; then
         local labels
         labels=$(exported_labels | paste -sd '|')
-        [ "$labels" = "Открыть Orvetto|Справка|Выход" ] ||
-            fail "the exported menu reads $labels, not Открыть Orvetto|Справка|Выход"
-        echo "PASS: the item exports the menu Открыть Orvetto, Справка, Выход"
+        [ "$labels" = "$menu_labels" ] ||
+            fail "the exported menu reads $labels, not $menu_labels"
+        echo "PASS: the item exports the menu $menu_labels"
     fi
     open_menu
     keep_settled_picture "$menu" "$artifacts/menu-$desktop.png"
@@ -206,6 +206,17 @@ check_menu() {
 
     open_menu
     choose_item 2
+    await_shown_window 10 "$program_pid" Статистика
+    local statistics=$found_window x y w
+    keep_settled_picture "$statistics" "$artifacts/statistics-$desktop.png"
+    main_window_hidden || fail "Статистика showed the main window"
+    read -r x y w _ < <(window_box "$statistics")
+    click_at $((x + w - 9)) $((y + 9))
+    await 10 "the close panel to close Статистика" window_not_shown "$statistics"
+    echo "PASS: Статистика showed the statistics ($artifacts/statistics-$desktop.png)"
+
+    open_menu
+    choose_item 3
     await 10 "Справка to open the help" test -s "$scratch/opened"
     grep -qx "file://$scratch/app/help.html" "$scratch/opened" ||
         fail "Справка opened $(cat "$scratch/opened")"
@@ -215,7 +226,7 @@ check_menu() {
 
 check_exit() {
     open_menu
-    choose_item 3
+    choose_item 4
     await_shown_window 10 "$program_pid" Confirm
     keep_settled_picture "$found_window" "$artifacts/confirm-$desktop.png"
     press_key_in "$found_window" y
@@ -325,7 +336,7 @@ check_right_click_over() {
 # window; No then keeps the program.
 check_tray_live_under_question() {
     open_menu
-    choose_item 3
+    choose_item 4
     await_shown_window 10 "$program_pid" Confirm
     local question=$found_window
     activate_icon

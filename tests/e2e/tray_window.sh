@@ -238,11 +238,9 @@ open_tray_menu() {
     await 10 "the tray menu on a right click" menu_shown
 }
 
-# "Выход" is the last of the menu's three entries.
+# "Выход" is the last of the menu's entries.
 choose_exit() {
-    local x y w h
-    read -r x y w h < <(window_box "$menu")
-    click_at $((x + w / 2)) $((y + h * 5 / 6))
+    choose_item_in "$(window_box "$menu")" "$menu_items"
     await_shown_window 10 "$program_pid" Confirm
 }
 

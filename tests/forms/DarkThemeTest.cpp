@@ -5,6 +5,7 @@
 // colours, not the style's.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -163,6 +165,21 @@ TEST_F(DarkThemeTest, AboutBoxStaysReadable) {
         ExpectReadable(widget, {{QPalette::WindowText, QPalette::Window}});
     }
     form3.hide();
+}
+
+TEST_F(DarkThemeTest, StatisticsWindowStaysReadable) {
+    form2->findChild<QMenu*>("PopupMenu1")->findChild<QAction*>("N22")->trigger();
+    QWidget* statistics = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        statistics = window->objectName() == "Statistika" ? window : statistics;
+    }
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+    KeepPicture(statistics, "statistics");
+    for (const QWidget* widget : statistics->findChildren<QWidget*>()) {
+        ExpectReadable(widget, {{QPalette::WindowText, QPalette::Window}});
+    }
+    statistics->close();
 }
 
 }  // namespace

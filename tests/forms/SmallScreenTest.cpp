@@ -4,8 +4,10 @@
 // offscreen screen is made that free area itself.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryFile>
@@ -22,21 +24,28 @@
 namespace orvetto {
 namespace {
 
-TEST(SmallScreenTest, TheMainWindowStaysInsideTheFreeArea) {
+class SmallScreenTest : public ::testing::Test {
+protected:
+    SmallScreenTest() {
+        test::StoreOptions(dir, [](TOptionRec& o) { o.ShowOnStart = true; });
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
+        window.SetTrayAvailability([] { return true; });
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        area = window.screen()->availableGeometry();
+        EXPECT_EQ(area.height(), 368) << "the screen is not the one this test makes";
+    }
+
     test::TempDir dir;
-    test::StoreOptions(dir, [](TOptionRec& o) { o.ShowOnStart = true; });
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(12, 0, 0)};
     test::SteppedTimers ticks;
     const std::unique_ptr<AppCore> core =
         test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
-    TForm2 window(*core, ticks.Factory());
-    window.SetTrayAvailability([] { return true; });
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TForm2 window{*core, ticks.Factory()};
+    QRect area;
+};
 
-    const QRect area = window.screen()->availableGeometry();
-    ASSERT_EQ(area.height(), 368) << "the screen is not the one this test makes";
+TEST_F(SmallScreenTest, TheMainWindowStaysInsideTheFreeArea) {
     EXPECT_TRUE(area.contains(window.frameGeometry())) << "the window sticks out of the area";
     EXPECT_EQ(window.height(), area.height());
     const QWidget* client = window.Client();
@@ -47,6 +56,19 @@ TEST(SmallScreenTest, TheMainWindowStaysInsideTheFreeArea) {
     const auto* table = client->findChild<QTableWidget*>("Table");
     EXPECT_EQ(totals->geometry().bottom() + 1, statusLine->geometry().top());
     EXPECT_EQ(table->geometry().bottom() + 1, totals->geometry().top());
+}
+
+// Opened from the tray, the main window hidden.
+TEST_F(SmallScreenTest, TheStatisticsWindowLiesInsideTheFreeArea) {
+    window.hide();
+    window.findChild<QMenu*>("PopupMenu1")->findChild<QAction*>("N22")->trigger();
+    QWidget* statistics = nullptr;
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        statistics = shown->objectName() == "Statistika" ? shown : statistics;
+    }
+    ASSERT_NE(statistics, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(statistics));
+    EXPECT_TRUE(area.contains(statistics->frameGeometry())) << "the window sticks out of the area";
 }
 
 }  // namespace

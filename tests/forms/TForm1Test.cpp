@@ -13,6 +13,7 @@
 
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
+#include "support/HintArea.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
@@ -55,12 +56,8 @@ protected:
         QTest::mouseRelease(Button(name), button, {}, releaseAt);
     }
     std::vector<unsigned char> Stored() const { return dir.Read("Option.opt"); }
-    QString HintAfterMovingOver(QWidget* widget) {
-        QTest::mouseMove(widget, {2, 2});
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
-        return Find<QLabel>("Label1")->text();
+    QString HintAfterMovingOver(QWidget* control) const {
+        return test::HintAfterMovingOver(form1.get(), control);
     }
 
     test::TempDir dir;

@@ -180,7 +180,7 @@ TEST_F(TForm2Test, TrayContextClosesTheSettingsAndOpensThePopup) {
     for (QAction* action : popup->actions()) {
         texts << action->text();
     }
-    EXPECT_EQ(texts, (QStringList{"Открыть Orvetto", "Справка", "Выход"}));
+    EXPECT_EQ(texts, (QStringList{"Открыть Orvetto", "Статистика", "Справка", "Выход"}));
     popup->hide();
 }
 
@@ -334,6 +334,27 @@ TEST_F(TForm2Test, OrvettoIniTurnsTheRunningTimeLabelOff) {
         EXPECT_EQ(rig.form->NotifierItem().ToolTipText(), "Подключено в течении 0:00:01")
             << c.value;
     }
+}
+
+// With an allowance, the tooltip and the label tell what is left of it, connected or not, and
+// by how much it is exceeded once it is.
+TEST_F(TForm2Test, TheTooltipAndTheLabelTellWhatIsLeftOfTheAllowance) {
+    MainWindowRig rig;
+    rig.dir.WriteText(kIniFileName, "[Plan]\nAllowance=1:00\nCorrection=0:59:58\n");
+    rig.core->ApplyOptions([](const std::string& line) { return line; });
+    rig.clock.AdvanceMilliseconds(500);
+    rig.ticks["MainTimer"].Step();
+    EXPECT_EQ(rig.form->NotifierItem().ToolTipText(), "Осталось 0:00:02");
+    EXPECT_EQ(rig.form->NotifierItem().Label(), "Осталось 0:00:02");
+
+    rig.probe_->Set(1);
+    for (int i = 0; i < 7; ++i) {
+        rig.clock.AdvanceMilliseconds(500);
+        rig.ticks["MainTimer"].Step();
+    }
+    EXPECT_EQ(rig.form->NotifierItem().ToolTipText(),
+              "Подключено в течении 0:00:03\nПревышено на 0:00:01");
+    EXPECT_EQ(rig.form->NotifierItem().Label(), "0:00:03 · Превышено на 0:00:01");
 }
 
 TEST_F(TForm2Test, ControlsCarryTheirNamesAndPlaces) {

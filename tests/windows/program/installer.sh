@@ -55,7 +55,7 @@ await 10 "the session in the log" test -s "$user_files/Data.data"
     fail "the program kept its files in Program Files"
 tray_right_click
 await 5 "the tray menu" menu_shown
-menu_item 2
+menu_item "$item_exit"
 await 10 "the question before quitting" box_shown Confirm
 answer_box Confirm
 await 20 "the program to end" program_ended

@@ -81,7 +81,7 @@ checkpointed=$(date +%s.%N)
 sleep 2.2
 tray_right_click
 await 5 "the tray menu" menu_shown
-menu_item 2
+menu_item "$item_exit"
 quit=$(date +%s.%N)
 await 20 "the program to end without asking" program_ended
 kept=$(checkpoint_seconds)

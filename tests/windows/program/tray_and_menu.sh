@@ -3,8 +3,8 @@
 # The real orvetto.exe in the notification area of wine's desktop: it starts hidden into the
 # tray with no taskbar button; the first right click shows the menu, which has no button of its
 # own; "Открыть Orvetto" and a double click on the icon show the window with one button; each of
-# "Справка" and "Выход" does its work; a second copy says that one runs and ends while the first
-# goes on.
+# "Статистика", "Справка" and "Выход" does its work; a second copy says that one runs and ends
+# while the first goes on.
 set -eu
 # shellcheck source-path=SCRIPTDIR source=wine_desktop.sh
 source "$(dirname "$0")/wine_desktop.sh"
@@ -35,7 +35,7 @@ screenshot tray-menu
 await 5 "no taskbar button for the menu" taskbar_buttons_are 0
 
 # "Открыть Orvetto" shows the window, with one taskbar button.
-menu_item 0
+menu_item "$item_open"
 await 10 "the window after Открыть Orvetto" main_window_shown
 await 5 "the menu to close" menu_hidden
 await 5 "one taskbar button for the open window" taskbar_buttons_are 1
@@ -55,10 +55,19 @@ await 5 "one taskbar button with the window and the menu open" taskbar_buttons_a
 click_at 100 300
 await 5 "the menu to close on a click elsewhere" menu_hidden
 
+# "Статистика" shows the statistics; its close panel closes them.
+tray_right_click
+await 5 "the tray menu" menu_shown
+menu_item "$item_statistics"
+await 10 "the statistics after Статистика" box_shown Статистика
+screenshot statistics
+click_in "$(shown_window '^Qt[0-9]+QWindowIcon$' Статистика)" 433 9
+await 10 "the close panel to close the statistics" box_gone Статистика
+
 # "Справка" hands help.chm beside the program to the shell's handler of .chm files.
 tray_right_click
 await 5 "the tray menu" menu_shown
-menu_item 1
+menu_item "$item_help"
 await 20 "the help handler to be started" test -s "$open_record"
 iconv -f UTF-16LE -t UTF-8 "$open_record" | grep -qx 'C:\\Orvetto\\help.chm' ||
     fail "help went elsewhere: $(iconv -f UTF-16LE -t UTF-8 "$open_record")"
@@ -75,7 +84,7 @@ program_running || fail "the first copy ended with the second"
 # "Выход" asks, and Yes ends the program and takes the icon away.
 tray_right_click
 await 5 "the tray menu" menu_shown
-menu_item 2
+menu_item "$item_exit"
 await 10 "the question before quitting" box_shown Confirm
 screenshot quit-question
 answer_box Confirm

@@ -164,6 +164,8 @@ tray_right_click() {
 }
 
 # The tray menu's items, 22 px high under a 3 px border, in their order.
+# shellcheck disable=SC2034 # the sourcing scripts name the items
+readonly item_open=0 item_statistics=1 item_help=2 item_exit=3
 menu_item() {
     local menu
     menu=$(menu_window) || fail "no tray menu is shown"
