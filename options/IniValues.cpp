@@ -113,8 +113,17 @@ std::string HoursText(std::int64_t seconds, bool withSeconds) {
     return text;
 }
 
+// The sign is put in place rather than added with operator+, which gcc 12 at -O3 takes for an
+// overlapping copy (-Wrestrict).
+std::string WithSign(bool negative, std::string magnitude) {
+    if (negative) {
+        magnitude.insert(magnitude.begin(), '-');
+    }
+    return magnitude;
+}
+
 std::string SignedHoursText(std::int64_t seconds) {
-    return (seconds < 0 ? "-" : "") + HoursText(seconds, true);
+    return WithSign(seconds < 0, HoursText(seconds, true));
 }
 
 std::string AllowanceText(std::int64_t seconds) {
@@ -148,7 +157,7 @@ std::optional<Micros> ParseMoney(std::string_view text) {
 
 std::string ExactMoneyText(Micros amount) {
     const std::uint64_t magnitude = Magnitude(amount);
-    std::string text = (amount < 0 ? "-" : "") + std::to_string(magnitude / kMicrosPerUnit);
+    std::string text = WithSign(amount < 0, std::to_string(magnitude / kMicrosPerUnit));
     std::uint64_t fraction = magnitude % kMicrosPerUnit;
     if (fraction != 0) {
         std::string decimals = std::to_string(fraction + kMicrosPerUnit).substr(1);

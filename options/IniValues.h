@@ -24,6 +24,8 @@ std::optional<std::int64_t> ParseHours(std::string_view text, bool isSigned);
 // H:MM:SS of the seconds' magnitude, or H:MM when withSeconds is false (the seconds then left
 // out): 0:05:09, 31:00:00, 30:00.
 std::string HoursText(std::int64_t seconds, bool withSeconds);
+// The text of a magnitude with a '-' before it when it stands for a negative value.
+std::string WithSign(bool negative, std::string magnitude);
 // H:MM:SS with a '-' before a negative span: -0:10:00.
 std::string SignedHoursText(std::int64_t seconds);
 // An allowance as H:MM, or H:MM:SS when it has some seconds more: 30:00, 0:30:15.

@@ -53,7 +53,7 @@ std::string MoneyText(Micros amount) {
         amount < 0 ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
     const std::uint64_t cents = (magnitude + kMicrosPerCent / 2) / kMicrosPerCent;
     const std::string decimals = std::to_string(cents % 100 + 100).substr(1);
-    return (amount < 0 && cents != 0 ? "-" : "") + std::to_string(cents / 100) + '.' + decimals;
+    return WithSign(amount < 0 && cents != 0, std::to_string(cents / 100) + '.' + decimals);
 }
 
 }  // namespace orvetto
