@@ -25,7 +25,7 @@ void CountLogBytes(benchmark::State& state) {
                             static_cast<std::int64_t>(kSessionRecSize));
 }
 
-void PlainRead(benchmark::State& state, ScatteredLogs& logs) {
+void PlainRead(benchmark::State& state, BenchLogs& logs) {
     std::string path = logs.LogPathFor(Records(state));
     PlainReader reader;
     for (auto _ : state) {
@@ -34,11 +34,13 @@ void PlainRead(benchmark::State& state, ScatteredLogs& logs) {
     CountLogBytes(state);
 }
 
-// One SessionFiles for all calls, as the program keeps one for its folder.
-void LoadPickedDay(benchmark::State& state, ScatteredLogs& logs) {
-    SessionFiles files(SystemFileSystem(), logs.FolderFor(Records(state)));
+// One SessionFiles for all calls, as the program keeps one for its folder, which has read the
+// whole log once when it started.
+void LoadPickedDay(benchmark::State& state, BenchLogs& logs, LogOrder order) {
+    SessionFiles files(SystemFileSystem(), logs.FolderFor(Records(state), order));
     DayView view;
-    view.picked = ScatteredLogs::PickedDay();
+    view.picked = BenchLogs::PickedDay();
+    LoadDayTable(files, false, view);
     for (auto _ : state) {
         LoadDayTable(files, false, view);
     }
@@ -47,7 +49,7 @@ void LoadPickedDay(benchmark::State& state, ScatteredLogs& logs) {
 
 }  // namespace
 
-void RegisterDayTableBenchmarks(ScatteredLogs& logs) {
+void RegisterDayTableBenchmarks(BenchLogs& logs) {
     for (std::size_t records : kLogSizes) {
         auto arg = static_cast<std::int64_t>(records);
         benchmark::RegisterBenchmark(kPlainRead,
@@ -56,10 +58,19 @@ void RegisterDayTableBenchmarks(ScatteredLogs& logs) {
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(
-            kLoadDayTable, [&logs](benchmark::State& state) { LoadPickedDay(state, logs); })
+            kLoadDayTable,
+            [&logs](benchmark::State& state) { LoadPickedDay(state, logs, LogOrder::Scattered); })
             ->Arg(arg)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
+    }
+    for (std::size_t records : kOrderedLogSizes) {
+        benchmark::RegisterBenchmark(
+            kLoadDayTableOrdered,
+            [&logs](benchmark::State& state) { LoadPickedDay(state, logs, LogOrder::Ordered); })
+            ->Arg(static_cast<std::int64_t>(records))
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

@@ -34,7 +34,7 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
-void Export(benchmark::State& state, ScatteredLogs& logs, ExportFormat format) {
+void Export(benchmark::State& state, BenchLogs& logs, ExportFormat format) {
     const std::string& folder = logs.FolderFor(static_cast<std::size_t>(state.range(0)));
     CountingSink sink;
     std::ostream out(&sink);
@@ -47,7 +47,7 @@ void Export(benchmark::State& state, ScatteredLogs& logs, ExportFormat format) {
 
 }  // namespace
 
-void RegisterExportBenchmarks(ScatteredLogs& logs) {
+void RegisterExportBenchmarks(BenchLogs& logs) {
     auto arg = static_cast<std::int64_t>(kLogSizes.back());
     benchmark::RegisterBenchmark(
         kExportCsv, [&logs](benchmark::State& state) { Export(state, logs, ExportFormat::Csv); })

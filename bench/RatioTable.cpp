@@ -29,6 +29,15 @@ Comparison LoadAgainstRead(std::size_t records) {
             LogBenchmark(kLoadDayTable, records), LogBenchmark(kPlainRead, records)};
 }
 
+// The cost of the day table beyond the smallest ordered log's, which an ordered log's length
+// should barely change.
+Comparison OrderedAgainstSmallest(std::size_t records) {
+    return {"LoadDayTable ordered, " + std::to_string(records) + " / " +
+                std::to_string(kOrderedLogSizes.front()) + " records",
+            LogBenchmark(kLoadDayTableOrdered, records),
+            LogBenchmark(kLoadDayTableOrdered, kOrderedLogSizes.front())};
+}
+
 Comparison RewriteAgainstCopy(std::size_t records) {
     return {"rewrite / plain copy with flush, " + std::to_string(records) + " records",
             LogBenchmark(kRewrite, records), LogBenchmark(kPlainCopy, records)};
@@ -48,6 +57,7 @@ struct Goal {
 
 std::vector<Goal> Goals() {
     return {{LoadAgainstRead(kLogSizes.back()), 3.0},
+            {OrderedAgainstSmallest(kOrderedLogSizes.back()), 2.0},
             {RewriteAgainstCopy(kRewriteSizes.back()), 2.0},
             {ExportAgainstRead(kExportCsv, "CSV"), 3.0},
             {ExportAgainstRead(kExportJson, "JSON"), 3.0}};
@@ -60,6 +70,9 @@ std::vector<Comparison> Comparisons() {
     };
     for (std::size_t records : kLogSizes) {
         comparisons.push_back(LoadAgainstRead(records));
+    }
+    for (std::size_t records : kOrderedLogSizes) {
+        comparisons.push_back(OrderedAgainstSmallest(records));
     }
     for (std::size_t records : kRewriteSizes) {
         comparisons.push_back(RewriteAgainstCopy(records));

@@ -53,7 +53,7 @@ void PlainCopy(benchmark::State& state, const std::string& log, const std::strin
 // every pass writes the same log anew.
 void Rewrite(benchmark::State& state, const std::string& folder) {
     SessionFiles files(SystemFileSystem(), folder);
-    const TDateTime picked = ScatteredLogs::PickedDay();
+    const TDateTime picked = BenchLogs::PickedDay();
     for (auto _ : state) {
         files.RewriteLog(
             [picked](const TSessionRec& record) { return !SameDay(record.Day, picked); });
@@ -62,7 +62,7 @@ void Rewrite(benchmark::State& state, const std::string& folder) {
 
 }  // namespace
 
-void RegisterRewriteBenchmarks(const BenchFolder& folder, ScatteredLogs& logs) {
+void RegisterRewriteBenchmarks(const BenchFolder& folder, BenchLogs& logs) {
     for (std::size_t records : kRewriteSizes) {
         const std::string name = std::to_string(records);
         const std::string own = folder.Subfolder("rewrite-" + name);

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "BenchFolder.h"
-#include "ScatteredLogs.h"
+#include "BenchLogs.h"
 
 namespace orvetto::bench {
 
 // The rewrite of a deletion and a plain copy of the same log with a flush, for the larger logs.
-void RegisterRewriteBenchmarks(const BenchFolder& folder, ScatteredLogs& logs);
+void RegisterRewriteBenchmarks(const BenchFolder& folder, BenchLogs& logs);
 
 }  // namespace orvetto::bench

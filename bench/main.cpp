@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "BenchFolder.h"
+#include "BenchLogs.h"
 #include "CollectingReporter.h"
 #include "DayTableBenchmarks.h"
 #include "ExportBenchmarks.h"
 #include "RatioTable.h"
 #include "RewriteBenchmarks.h"
-#include "ScatteredLogs.h"
 #include "TickBenchmarks.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     BenchFolder folder;
-    ScatteredLogs logs(folder);
+    BenchLogs logs(folder);
     RegisterTickBenchmarks(folder);
     RegisterDayTableBenchmarks(logs);
     RegisterRewriteBenchmarks(folder, logs);

@@ -107,7 +107,8 @@ void AppCore::LoadDayTable() {
 void AppCore::CountLoggedUsage() {
     PeriodUsage usage(PeriodContaining(TodayNumber(), Plan().startDay), Plan());
     try {
-        files_.ForEachLogRecord([&](const TSessionRec& session) { usage.Add(session, Plan()); });
+        files_.ForEachLogRecordFrom(
+            usage.period.firstDay, [&](const TSessionRec& session) { usage.Add(session, Plan()); });
     } catch (const IoError&) {
         if (loggedUsage_.period == usage.period) {
             return;
@@ -137,10 +138,12 @@ PlanOutlook AppCore::CurrentOutlook() const {
 
 std::vector<PeriodUsage> AppCore::UsageOf(const std::vector<BillingPeriod>& periods) {
     std::vector<PeriodUsage> usages;
+    std::optional<std::int64_t> firstDay;
     for (const BillingPeriod& period : periods) {
         usages.emplace_back(period, Plan());
+        firstDay = std::min(firstDay.value_or(period.firstDay), period.firstDay);
     }
-    files_.ForEachLogRecord([&](const TSessionRec& session) {
+    files_.ForEachLogRecordFrom(firstDay, [&](const TSessionRec& session) {
         for (PeriodUsage& usage : usages) {
             usage.Add(session, Plan());
         }

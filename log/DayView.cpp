@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include "base/IoError.h"
 #include "log/MonthTotal.h"
@@ -56,6 +57,12 @@ DayWindow WindowOf(DayRange range) {
     return {(first + last) / 2, (last - first) / 2 + 1};
 }
 
+// The first day of the month's records; none for the month of no day, whose damaged records
+// may lie anywhere in the log.
+std::optional<std::int64_t> FirstDayOf(DayRange month) {
+    return month.first == kNoDay ? std::nullopt : std::optional(month.first);
+}
+
 // Moves a waiting checkpoint; its failure must not keep the table from being rebuilt.
 std::exception_ptr TakeWaitingCheckpoint(SessionFiles& files) {
     try {
@@ -83,7 +90,7 @@ void LoadDayTable(SessionFiles& files, bool takeCheckpoint, DayView& view) {
     TDateTime dayTotal = 0;
     MonthTotal monthTotal;
     int nextRow = 1;
-    files.ForEachLogRecord([&](const TSessionRec& record) {
+    files.ForEachLogRecordFrom(FirstDayOf(month), [&](const TSessionRec& record) {
         if (!window.MayHold(record.Day)) {
             return;
         }

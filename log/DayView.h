@@ -23,7 +23,8 @@ struct DayView {
 // A session's row of the day table: its number, start, end and duration.
 DayTable::Row SessionRow(int number, const TSessionRec& session);
 
-// Rebuilds the table and both totals of the picked day from the whole log. With takeCheckpoint
+// Rebuilds the table and both totals of the picked day from the log's records of its month, read
+// from where they may begin (SessionFiles::ForEachLogRecordFrom). With takeCheckpoint
 // set, a waiting checkpoint is moved into the log first. When the log cannot be read, the table
 // keeps the rows built so far and the totals keep their text; a checkpoint that could not be
 // moved is reported after the table has been rebuilt.

@@ -10,8 +10,6 @@
 namespace orvetto {
 namespace {
 
-constexpr std::size_t kChunkSize = 1 << 18;
-
 // Cuts the log back to its length before a failed append; the append's failure is what counts.
 void CutBackQuietly(File& log, std::uint64_t length) {
     try {
@@ -41,13 +39,9 @@ CheckpointFold FoldOfCheckpoint(const std::optional<TSessionRec>& last,
                                              : CheckpointFold::KeepLast;
 }
 
-SessionFiles::SessionFiles(FileSystem& fileSystem, std::string directory)
-    : fileSystem_(fileSystem), directory_(std::move(directory)) {}
-
-std::vector<std::uint8_t>& SessionFiles::ChunkBuffer() {
-    chunk_.resize(kChunkSize);
-    return chunk_;
-}
+SessionFiles::SessionFiles(FileSystem& fileSystem, std::string directory,
+                           std::size_t indexBlockRecords)
+    : fileSystem_(fileSystem), directory_(std::move(directory)), index_(indexBlockRecords) {}
 
 std::unique_ptr<File> SessionFiles::OpenLogForReading() {
     try {
@@ -150,6 +144,7 @@ void SessionFiles::RewriteLog(const std::function<bool(const TSessionRec&)>& kee
         flushKept();
         copy->Sync();
         copy.reset();
+        index_.Forget();
         fileSystem_.Rename(staging, log);
     } catch (const IoError&) {
         RemoveQuietly(fileSystem_, staging);

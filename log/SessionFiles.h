@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/AlignedBuffer.h"
 #include "base/FileSystem.h"
+#include "log/LogDayIndex.h"
 #include "log/SessionRec.h"
 
 namespace orvetto {
@@ -25,7 +28,11 @@ CheckpointFold FoldOfCheckpoint(const std::optional<TSessionRec>& last, const TS
 // Each operation opens, uses and closes its files; failures raise IoError.
 class SessionFiles {
 public:
-    SessionFiles(FileSystem& fileSystem, std::string directory);
+    // The blocks of records that the reads keep of the log (LogDayIndex): a read from a day on
+    // starts at the beginning of one.
+    static constexpr std::size_t kIndexBlockRecords = 512;
+    SessionFiles(FileSystem& fileSystem, std::string directory,
+                 std::size_t indexBlockRecords = kIndexBlockRecords);
 
     const std::string& Directory() const { return directory_; }
     std::string LogPath() const { return directory_ + "Data.data"; }
@@ -35,7 +42,16 @@ public:
     // Calls visit for every whole record of the log, in file order. A missing log is created
     // empty; a trailing partial record is not read.
     template <typename Visitor>
-    void ForEachLogRecord(Visitor&& visit);
+    void ForEachLogRecord(Visitor&& visit) {
+        ForEachLogRecordFrom(std::nullopt, visit);
+    }
+
+    // The same for the records from the first one that may lie on firstDay or later (every
+    // record with no first day): each record left out lies on an earlier day or on none. Once
+    // the log has been read, a log whose days rise, as the program writes it, is read from the
+    // block of records where firstDay begins, whatever its length.
+    template <typename Visitor>
+    void ForEachLogRecordFrom(std::optional<std::int64_t> firstDay, Visitor&& visit);
 
     // Replaces the checkpoint with this record in one step (temporary file, then rename), on the
     // disk before it returns: file and folder are flushed, so a power cut after it keeps it.
@@ -60,30 +76,35 @@ public:
     void RemoveLeftoverStaging();
 
 private:
+    static constexpr std::size_t kChunkSize = 1 << 18;
+
     std::string StagingPathOfLog();
     std::unique_ptr<File> OpenLogForReading();
-    std::vector<std::uint8_t>& ChunkBuffer();
 
     FileSystem& fileSystem_;
     std::string directory_;
-    std::vector<std::uint8_t> chunk_;
+    AlignedBuffer chunk_{kChunkSize};
+    LogDayIndex index_;
 };
 
 template <typename Visitor>
-void SessionFiles::ForEachLogRecord(Visitor&& visit) {
+void SessionFiles::ForEachLogRecordFrom(std::optional<std::int64_t> firstDay, Visitor&& visit) {
     std::unique_ptr<File> log = OpenLogForReading();
     std::uint64_t end = log->Size() / kSessionRecSize * kSessionRecSize;
-    std::vector<std::uint8_t>& chunk = ChunkBuffer();
-    for (std::uint64_t offset = 0; offset < end;) {
+    for (std::uint64_t offset = index_.StartOfRead(firstDay, end); offset < end;) {
         std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - offset));
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), end - offset));
         std::size_t got =
-            log->ReadAt(offset, chunk.data(), want) / kSessionRecSize * kSessionRecSize;
+            log->ReadAt(offset, chunk_.data(), want) / kSessionRecSize * kSessionRecSize;
         if (got == 0) {
             break;
         }
+        if (!index_.Take(chunk_.data(), got)) {
+            offset = 0;
+            continue;
+        }
         for (std::size_t i = 0; i < got; i += kSessionRecSize) {
-            visit(DecodeSessionRec(chunk.data() + i));
+            visit(DecodeSessionRec(chunk_.data() + i));
         }
         offset += got;
     }

@@ -7,27 +7,9 @@
 namespace orvetto {
 namespace {
 
-std::uint64_t LittleEndian(std::uint64_t bits) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return bits;
-    } else {
-        std::uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i) {
-            swapped = (swapped << 8) | ((bits >> (8 * i)) & 0xFF);
-        }
-        return swapped;
-    }
-}
-
 void PutDouble(double value, std::uint8_t* out) {
     std::uint64_t bits = LittleEndian(std::bit_cast<std::uint64_t>(value));
     std::memcpy(out, &bits, sizeof bits);
-}
-
-double GetDouble(const std::uint8_t* in) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, in, sizeof bits);
-    return std::bit_cast<double>(LittleEndian(bits));
 }
 
 }  // namespace
@@ -39,10 +21,6 @@ SessionRecBytes EncodeSessionRec(const TSessionRec& rec) {
     PutDouble(rec.EndTime, &bytes[16]);
     PutDouble(rec.Duration, &bytes[24]);
     return bytes;
-}
-
-TSessionRec DecodeSessionRec(const std::uint8_t* bytes) {
-    return {GetDouble(bytes), GetDouble(bytes + 8), GetDouble(bytes + 16), GetDouble(bytes + 24)};
 }
 
 }  // namespace orvetto

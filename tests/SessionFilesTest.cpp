@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <limits>
 
 #include "base/IoError.h"
 #include "log/SessionFiles.h"
@@ -236,6 +239,134 @@ TEST_F(SessionFilesTest, FailedRewriteLeavesTheOldLogOrTheNewOne) {
                 EXPECT_EQ(log, after);
             }
         });
+}
+
+// The reads from a day of one reader that has read the log before, with blocks of four records.
+class ReadFromADayTest : public test::SessionFilesFixture {
+protected:
+    static constexpr std::size_t kBlock = 4;
+
+    std::vector<TSessionRec> ReadFrom(std::int64_t firstDay) {
+        std::vector<TSessionRec> seen;
+        reader.ForEachLogRecordFrom(firstDay,
+                                    [&](const TSessionRec& record) { seen.push_back(record); });
+        return seen;
+    }
+
+    // The log's last records, all of the day or later among them, and nothing else.
+    void ExpectReadFrom(std::int64_t firstDay, std::size_t most, const char* name) {
+        const std::vector<TSessionRec> read = ReadFrom(firstDay);
+        const std::vector<TSessionRec> log = Records(dir.Read("Data.data"));
+        ASSERT_LE(read.size(), log.size()) << name;
+        const std::size_t skipped = log.size() - read.size();
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), log.begin() + skipped)) << name;
+        for (std::size_t i = 0; i < skipped; ++i) {
+            EXPECT_LT(DayNumber(log[i].Day).value_or(firstDay - 1), firstDay) << name << ", " << i;
+        }
+        EXPECT_LE(read.size(), most) << name;
+    }
+
+    SessionFiles reader{SystemFileSystem(), dir.Dir(), kBlock};
+};
+
+constexpr std::int64_t kFirstDay = 38'000;
+
+// Forty sessions, one a day from kFirstDay on.
+std::vector<TSessionRec> RisingDays() {
+    std::vector<TSessionRec> log;
+    for (std::int64_t day = kFirstDay; day < kFirstDay + 40; ++day) {
+        log.push_back(Session(static_cast<TDateTime>(day), Hms(8, 0, 0), Hms(0, 10, 0)));
+    }
+    return log;
+}
+
+std::vector<TSessionRec> With(std::vector<TSessionRec> log, std::size_t at, TDateTime day) {
+    log[at].Day = day;
+    return log;
+}
+
+TEST_F(ReadFromADayTest, StartsWhereTheDaysRecordsMayBegin) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const TDateTime late = kFirstDay + 35;
+    struct Case {
+        const char* name;
+        std::vector<TSessionRec> log;
+        std::size_t most;
+    };
+    // Read from the day of the 31st record: its block of four and the records after it.
+    const Case cases[] = {
+        {"days rising", RisingDays(), kBlock + 10},
+        {"damaged days early", With(With(With(RisingDays(), 1, nan), 6, -inf), 12, -1e300),
+         kBlock + 10},
+        {"a later day early", With(RisingDays(), 2, late), 40},
+        {"a value beyond every day early", With(RisingDays(), 5, 1e300), 40 - 4},
+        {"no number beyond every day early", With(RisingDays(), 9, inf), 40 - 8},
+    };
+    for (const Case& c : cases) {
+        dir.Write("Data.data", Bytes(c.log));
+        reader.ForEachLogRecord([](const TSessionRec&) {});
+        ExpectReadFrom(kFirstDay + 30, c.most, c.name);
+    }
+}
+
+TEST_F(ReadFromADayTest, ReadsTheWholeLogBeforeKnowingIt) {
+    dir.Write("Data.data", Bytes(RisingDays()));
+    ExpectReadFrom(kFirstDay + 30, 40, "first read");
+    ExpectReadFrom(kFirstDay + 30, kBlock + 10, "second read");
+}
+
+// Every change of the log a reader meets: the program's own folds and rewrites, a torn append,
+// and another program's.
+TEST_F(ReadFromADayTest, FollowsEveryChangeOfTheLog) {
+    const std::int64_t lastDay = kFirstDay + 39;
+    const TSessionRec next = Session(static_cast<TDateTime>(lastDay), Hms(20, 0, 0), Hms(0, 1, 0));
+    const TSessionRec longer = Session(next.Day, next.StartTime, Hms(0, 2, 0));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::size_t most;
+    };
+    const Step steps[] = {
+        {"first read", [&] { dir.Write("Data.data", Bytes(RisingDays())); }, 40},
+        {"a session appended",
+         [&] {
+             reader.WriteCheckpoint(next);
+             reader.TakeCheckpoint();
+         },
+         kBlock + 5},
+        {"a torn append",
+         [&] {
+             std::vector<unsigned char> log = dir.Read("Data.data");
+             log.resize(log.size() + 13, 0xAB);
+             dir.Write("Data.data", log);
+         },
+         kBlock + 5},
+        {"the last session longer",
+         [&] {
+             reader.WriteCheckpoint(longer);
+             reader.TakeCheckpoint();
+         },
+         kBlock + 5},
+        {"a rewrite",
+         [&] { reader.RewriteLog([](const TSessionRec& r) { return r.Day != kFirstDay; }); }, 40},
+        {"replaced by another log, longer",
+         [&] {
+             std::vector<TSessionRec> other = With(RisingDays(), 8, next.Day);
+             other.insert(other.begin(), kFirst);
+             dir.Write("Data.data", Bytes(other));
+         },
+         41},
+        {"cut short",
+         [&] {
+             dir.Write("Data.data", Bytes({kFirst, kSecond}));
+         },
+         2},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ExpectReadFrom(lastDay, step.most, step.name);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ScatteredLogs.h"
+#include "BenchLogs.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,26 +65,47 @@ private:
     std::uniform_int_distribution<int> durationSeconds_{60, 3 * 3600};
 };
 
-std::vector<std::uint8_t> LogBytes(std::size_t records) {
+// The i-th of `count` sessions on the days of the ten years before the month, in order.
+TSessionRec EarlierSession(const DayRange& month, std::size_t i, std::size_t count) {
+    const std::int64_t first = month.first - 3653;
+    auto day = first +
+               static_cast<std::int64_t>(i * static_cast<std::size_t>(month.first - first) / count);
+    return Session(day, static_cast<int>(i % 20) * 3600, 10 * 60 + static_cast<int>(i % 600));
+}
+
+void Append(std::vector<std::uint8_t>& bytes, const TSessionRec& session) {
+    SessionRecBytes encoded = EncodeSessionRec(session);
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+}
+
+std::vector<std::uint8_t> LogBytes(std::size_t records, LogOrder order) {
     DayRange month = PickedMonth();
     auto monthSessions = static_cast<std::size_t>(month.last - month.first + 1) * kSessionsPerDay;
-    FillerSessions filler(month);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(records * kSessionRecSize);
+    if (order == LogOrder::Ordered) {
+        const std::size_t earlier = records - monthSessions;
+        for (std::size_t i = 0; i < earlier; ++i) {
+            Append(bytes, EarlierSession(month, i, earlier));
+        }
+        for (std::size_t k = 0; k < monthSessions; ++k) {
+            Append(bytes, MonthSession(month, k));
+        }
+        return bytes;
+    }
+    FillerSessions filler(month);
     std::size_t nextMonthSession = 0;
     for (std::size_t i = 0; i < records; ++i) {
         bool monthSlot =
             nextMonthSession < monthSessions && i == nextMonthSession * records / monthSessions;
-        SessionRecBytes encoded =
-            EncodeSessionRec(monthSlot ? MonthSession(month, nextMonthSession++) : filler.Next());
-        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+        Append(bytes, monthSlot ? MonthSession(month, nextMonthSession++) : filler.Next());
     }
     return bytes;
 }
 
 // Synced before any timing starts, so no writeback of it runs during a measurement.
-void WriteLog(const std::string& path, std::size_t records) {
-    std::vector<std::uint8_t> bytes = LogBytes(records);
+void WriteLog(const std::string& path, std::size_t records, LogOrder order) {
+    std::vector<std::uint8_t> bytes = LogBytes(records, order);
     std::unique_ptr<File> log = SystemFileSystem().Open(path, OpenMode::CreateTruncate);
     log->WriteAt(0, bytes.data(), bytes.size());
     log->Sync();
@@ -92,22 +113,23 @@ void WriteLog(const std::string& path, std::size_t records) {
 
 }  // namespace
 
-TDateTime ScatteredLogs::PickedDay() {
+TDateTime BenchLogs::PickedDay() {
     return static_cast<TDateTime>(DayNumberFromCivil(kPicked));
 }
 
-const std::string& ScatteredLogs::FolderFor(std::size_t records) {
-    auto found = folders_.find(records);
+const std::string& BenchLogs::FolderFor(std::size_t records, LogOrder order) {
+    auto found = folders_.find({records, order});
     if (found != folders_.end()) {
         return found->second;
     }
-    std::string folder = folder_.Subfolder("log-" + std::to_string(records));
-    WriteLog(SessionFiles(SystemFileSystem(), folder).LogPath(), records);
-    return folders_.emplace(records, folder).first->second;
+    std::string folder = folder_.Subfolder((order == LogOrder::Ordered ? "ordered-" : "log-") +
+                                           std::to_string(records));
+    WriteLog(SessionFiles(SystemFileSystem(), folder).LogPath(), records, order);
+    return folders_.emplace(std::pair{records, order}, folder).first->second;
 }
 
-std::string ScatteredLogs::LogPathFor(std::size_t records) {
-    return SessionFiles(SystemFileSystem(), FolderFor(records)).LogPath();
+std::string BenchLogs::LogPathFor(std::size_t records, LogOrder order) {
+    return SessionFiles(SystemFileSystem(), FolderFor(records, order)).LogPath();
 }
 
 }  // namespace orvetto::bench
