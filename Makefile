@@ -21,10 +21,14 @@ lint: build-for-tests
 	@scripts/install-deps.sh lint
 	scripts/lint.sh
 
-# clang-tidy with the checks of .clang-tidy over the program's sources (a few minutes).
+# clang-tidy with the checks of .clang-tidy over the sources and headers of every layer, as
+# scripts/layers.txt lists them (a few minutes).
+empty :=
+layer_folders := ($(subst $(empty) $(empty),|,$(strip $(shell cat scripts/layers.txt))))
 tidy: build-for-tests
 	@scripts/install-deps.sh lint
-	run-clang-tidy -quiet -p build -j $(TEST_JOBS) '^$(CURDIR)/(app|log|options|plan|tracking|ui)/'
+	run-clang-tidy -quiet -p build -j $(TEST_JOBS) -header-filter '/$(layer_folders)/[^/]*\.h$$' \
+		'^$(CURDIR)/$(layer_folders)/'
 
 bench: build
 	build/bench/orvetto_bench

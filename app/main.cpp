@@ -14,9 +14,7 @@
 #include "platform/ProgramFolders.h"
 #include "platform/RunningCopy.h"
 #include "ui/MessageBoxes.h"
-#include "ui/TForm1.h"
 #include "ui/TForm2.h"
-#include "ui/TForm3.h"
 
 namespace {
 
@@ -96,13 +94,10 @@ int main(int argc, char* argv[]) {
                           orvetto::ProgramFile());
     orvetto::TForm2 form2(core);
     form2.SetHelpFiles(orvetto::HelpFilePlaces(programFolder));
-    orvetto::TForm1 form1(core);
-    orvetto::TForm3 form3;
-    form2.SetDialogs(&form1, &form3);
     orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
                                         [&form2] { return form2.ShowForLaterCopy(); });
     orvetto::EndOfRun endOfRun(application, [&core] { core.SaveCountedTime(); });
     WarnOfTheStart(core, *guard, dataFolder);
-    form2.show();
+    form2.ShowAtStart();
     return endOfRun.ExitStatus(QApplication::exec());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ConnectionProbe.h"
 
@@ -11,10 +12,12 @@ namespace orvetto::bench {
 // connection whatever the answer, so the tick counts as connected on a machine without PPP.
 class ConnectedProbe final : public ConnectionProbe {
 public:
-    int ActivePppLinkCount() const override {
-        system_->ActivePppLinkCount();
+    int ActiveConnectionCount() const override {
+        system_->ActiveConnectionCount();
         return 1;
     }
+    void CountLinks(const CountedLinks& links) override { system_->CountLinks(links); }
+    std::vector<PresentLink> PresentLinks() const override { return system_->PresentLinks(); }
 
 private:
     std::unique_ptr<ConnectionProbe> system_ = MakeSystemConnectionProbe();

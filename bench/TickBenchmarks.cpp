@@ -71,7 +71,7 @@ bool CheckpointWritten(const SessionTracker& tracker) {
 void BareProbe(benchmark::State& state) {
     std::unique_ptr<ConnectionProbe> probe = MakeSystemConnectionProbe();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(probe->ActivePppLinkCount());
+        benchmark::DoNotOptimize(probe->ActiveConnectionCount());
     }
 }
 

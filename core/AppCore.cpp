@@ -21,6 +21,9 @@ AppCore::AppCore(FileSystem& fileSystem, const std::string& dataDirectory,
       autostart_(std::move(autostart)),
       programPath_(std::move(programPath)) {
     view_.picked = clock_.Today();
+    // Before a scheme is read, the colours in force are those the windows are made in; a missing
+    // default scheme is written from them while no settings dialog has been made to show others.
+    options_.SchemeColors = kBrickScheme;
     files_.RemoveLeftoverStaging();
 }
 
@@ -43,6 +46,7 @@ void AppCore::ApplyOptions(const FinishLine& finishLine) {
     startWarnings_.clear();
     failures.Run([this] { options_.LoadOptions(ShownColours()); });
     failures.Run([this, &failures] { ReadIni(failures); });
+    failures.Run([this] { probe_->CountLinks(CountedLinks::FromEntries(ini_.countedLinks)); });
     failures.Run([this] { CountLoggedUsage(); });
     for (SettingsWindow* window : settingsWindows_) {
         window->ShowSchemes(options_.Schemes);
@@ -73,11 +77,21 @@ void AppCore::SaveOptions(const DialogValues& values, const FinishLine& finishLi
 }
 
 void AppCore::SavePlan(const PlanSettings& plan, const FinishLine& finishLine) {
+    ChangeIniFile([&plan](IniDocument& document) { WritePlanSettings(document, plan); });
+    ApplyOptions(finishLine);
+}
+
+void AppCore::SaveCountedLinks(const std::vector<std::string>& entries,
+                               const FinishLine& finishLine) {
+    ChangeIniFile([&entries](IniDocument& document) { WriteCountedLinks(document, entries); });
+    ApplyOptions(finishLine);
+}
+
+void AppCore::ChangeIniFile(const std::function<void(IniDocument&)>& change) {
     const std::string path = DataDirectory() + kIniFileName;
     IniDocument document = ReadIniFile(fileSystem_, path);
-    WritePlanSettings(document, plan);
+    change(document);
     StoreIniFile(fileSystem_, path, document);
-    ApplyOptions(finishLine);
 }
 
 // A session that ends goes into the log, and a new day may begin a new period: only then is the
@@ -170,10 +184,7 @@ void AppCore::TellDueWarning() {
         tellWarning_(kWarningTitle,
                      WarningText(*due, Plan(), OutlookOf(usage, Plan(), TodayNumber())));
     }
-    const std::string path = DataDirectory() + kIniFileName;
-    IniDocument document = ReadIniFile(fileSystem_, path);
-    WriteWarningState(document, ini_.warnings);
-    StoreIniFile(fileSystem_, path, document);
+    ChangeIniFile([this](IniDocument& document) { WriteWarningState(document, ini_.warnings); });
 }
 
 void AppCore::PickDay(TDateTime day) {

@@ -75,6 +75,11 @@ public:
     std::vector<PeriodUsage> UsageOf(const std::vector<BillingPeriod>& periods);
     // Stores the plan in Orvetto.ini, every other line of the file kept, then applies it.
     void SavePlan(const PlanSettings& plan, const FinishLine& finishLine);
+    // Stores which links count in Orvetto.ini, every other line of the file kept, then applies
+    // it.
+    void SaveCountedLinks(const std::vector<std::string>& entries, const FinishLine& finishLine);
+    // The links the system has now, for the settings to choose from.
+    std::vector<PresentLink> PresentLinks() const { return probe_->PresentLinks(); }
     // Tells a warning of the allowance (title, text) when the current period reaches
     // WarnPercent or the whole allowance: once per period each, across restarts.
     using AllowanceWarning = std::function<void(const std::string&, const std::string&)>;
@@ -84,6 +89,8 @@ public:
 private:
     TSchemeRec ShownColours() const;
     void ReadIni(StepFailures& failures);
+    // Reads Orvetto.ini, changes it and stores it, flushed, before anything else.
+    void ChangeIniFile(const std::function<void(IniDocument&)>& change);
     // Sums the logged sessions of the period that holds today anew.
     void CountLoggedUsage();
     // Adds what the log does not hold: the running session and the correction of today's

@@ -137,6 +137,42 @@ std::string LevelText(AllowanceLevel level) {
     return std::to_string(static_cast<int>(level));
 }
 
+// Entries separated by commas, blanks around them left out; a control character, which no
+// name of a link holds, makes the value unreadable.
+std::optional<std::vector<std::string>> LinkEntries(std::string_view text) {
+    if (std::any_of(text.begin(), text.end(),
+                    [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
+        return std::nullopt;
+    }
+    std::vector<std::string> entries;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        std::string_view entry = text.substr(start, end - start);
+        entry.remove_prefix(std::min(entry.find_first_not_of(' '), entry.size()));
+        entry.remove_suffix(entry.size() - std::min(entry.find_last_not_of(' ') + 1, entry.size()));
+        if (!entry.empty()) {
+            entries.emplace_back(entry);
+        }
+        start = end + 1;
+    }
+    if (entries.empty()) {
+        return std::nullopt;
+    }
+    return entries;
+}
+
+std::string LinkEntriesText(const std::vector<std::string>& entries) {
+    std::string text;
+    for (const std::string& entry : entries) {
+        text += (text.empty() ? "" : ",") + entry;
+    }
+    return text;
+}
+
+std::vector<IniKey<IniSettings>> LinkKeys() {
+    return {Key("Count", &IniSettings::countedLinks, LinkEntries, LinkEntriesText)};
+}
+
 std::vector<IniKey<IniSettings>> TrayKeys() {
     return {Key("ShowRunningTime", &IniSettings::showRunningTime, Switch,
                 [](bool on) { return on ? "true" : "false"; })};
@@ -172,6 +208,7 @@ std::vector<IniKey<WarningState>> StateKeys() {
 IniSettings ReadIniSettings(const IniDocument& document, std::vector<std::string>& unreadable) {
     IniSettings settings;
     ReadSection(document, "Tray", TrayKeys(), settings, unreadable);
+    ReadSection(document, "Links", LinkKeys(), settings, unreadable);
     ReadSection(document, "Plan", PlanKeys(), settings.plan, unreadable);
     ReadSection(document, "State", StateKeys(), settings.warnings, unreadable);
     return settings;
@@ -179,6 +216,12 @@ IniSettings ReadIniSettings(const IniDocument& document, std::vector<std::string
 
 void WritePlanSettings(IniDocument& document, const PlanSettings& plan) {
     WriteSection(document, "Plan", PlanKeys(), plan);
+}
+
+void WriteCountedLinks(IniDocument& document, const std::vector<std::string>& entries) {
+    IniSettings settings;
+    settings.countedLinks = entries;
+    WriteSection(document, "Links", LinkKeys(), settings);
 }
 
 void WriteWarningState(IniDocument& document, const WarningState& state) {

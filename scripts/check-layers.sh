@@ -6,9 +6,13 @@
 set -euo pipefail
 
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
-# From the lowest to the highest: a layer may include itself and those before it.
-layers=(base log platform tracking options plan core ui app)
+# From the lowest to the highest, as scripts/layers.txt lists them: a layer may include itself
+# and those before it. The domain includes no header of Qt's GUI or Widgets modules; the platform
+# layer no Widgets header, and a GUI one only where it opens files and links through the
+# desktop.
+read -ra layers <"$root/scripts/layers.txt"
 domain=" base log tracking options plan core "
+gui_platform_files=" platform/DesktopOpenerLinux.cpp platform/DesktopOpenerWindows.cpp "
 
 rank() {
     local i
@@ -42,6 +46,14 @@ qt_module() {
     done
 }
 
+# gui_allowed LAYER FILE MODULE: whether the file may include a header of the module.
+gui_allowed() {
+    [[ $3 == QtGui || $3 == QtWidgets ]] || return 0
+    [[ $domain == *" $1 "* ]] && return 1
+    [[ $1 == platform ]] || return 0
+    [[ $3 == QtGui && $gui_platform_files == *" $2 "* ]]
+}
+
 failures=0
 printf '%-9s %-40s %s\n' layer includes "Qt modules"
 for layer in "${layers[@]}"; do
@@ -67,8 +79,8 @@ for layer in "${layers[@]}"; do
             module=$(qt_module "$header")
             [[ -n $module ]] || continue
             modules[$module]=1
-            if [[ $domain == *" $layer "* && ($module == QtGui || $module == QtWidgets) ]]; then
-                echo "error: ${file#"$root"/} (domain layer $layer) includes <$header> of $module" >&2
+            if ! gui_allowed "$layer" "${file#"$root"/}" "$module"; then
+                echo "error: ${file#"$root"/} (layer $layer) includes <$header> of $module" >&2
                 failures=$((failures + 1))
             fi
         fi

@@ -93,6 +93,24 @@ TEST_F(AppCoreTest, SettingsTakeEffectStepByStepInTheWindowsInTheOrderAdded) {
     EXPECT_EQ(dir.Read("Кирпич.color"), test::SchemeFileBytes(kShown));
 }
 
+// Without a window that shows colours, as before the settings dialog is first opened, a missing
+// default scheme takes the colours in force: at a first start those the windows are made in.
+TEST_F(AppCoreTest, WithoutTheDialogAMissingDefaultSchemeTakesTheColoursInForce) {
+    RecordingWindow main("main", steps, false);
+    core->AddSettingsWindow(main);
+    auto apply = [this] { core->ApplyOptions([](const std::string& line) { return line; }); };
+    apply();
+    EXPECT_EQ(dir.Read("Кирпич.color"), test::SchemeFileBytes(kBrickScheme));
+    dir.Write("Ночь.color", test::SchemeFileBytes(kShown));
+    test::StoreOptions(dir, [](TOptionRec& o) { o.SetSchemeName("Ночь"); });
+    apply();
+    ASSERT_EQ(core->Options().SchemeColors, kShown);
+    dir.Remove("Кирпич.color");
+    dir.Remove("Ночь.color");
+    apply();
+    EXPECT_EQ(dir.Read("Кирпич.color"), test::SchemeFileBytes(kShown));
+}
+
 TEST_F(AppCoreTest, FailedStepsLeaveTheLaterOnesDoneAndAreRaisedTogether) {
     dir.Write("Option.opt", {1, 2, 3});  // too short to read
     autostartFails = true;

@@ -299,9 +299,11 @@ TEST_F(SessionTrackerTest, CheckpointLeftByAnEarlierRunIsTakenAtStartEvenWhileCo
 TEST_F(SessionTrackerTest, ProbeErrorEndsTheTickBeforeAnyChange) {
     class BrokenProbe final : public ConnectionProbe {
     public:
-        int ActivePppLinkCount() const override {
+        int ActiveConnectionCount() const override {
             throw ERasError("RasEnumConnectionsA not found in rasapi32.dll");
         }
+        void CountLinks(const CountedLinks&) override {}
+        std::vector<PresentLink> PresentLinks() const override { return {}; }
     } broken;
     SessionTracker failing(broken, clock, files, view);
     EXPECT_THROW(failing.Tick(), ERasError);

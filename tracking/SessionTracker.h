@@ -51,7 +51,7 @@ public:
     const std::string& StatusText() const { return statusText_; }
 
 private:
-    bool Connected() const { return probe_.ActivePppLinkCount() == 1; }
+    bool Connected() const { return probe_.ActiveConnectionCount() == 1; }
     bool PickedIsToday() const { return SameDay(view_.picked, clock_.Today()); }
     // Whether `Process` holds a state of a session that is still accounted, or of an ended one
     // whose final state is still to be written over it: such a checkpoint is not taken yet.

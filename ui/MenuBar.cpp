@@ -58,13 +58,13 @@ MenuPanel& MenuBar::Current(MenuLevel level) {
 void MenuBar::ReleasePanel(MenuLevel level) {
     MenuPanel panel = Current(level);
     if (panel != currentItem_) {
-        n1Shown_ = false;
+        dropDownShown_ = false;
     }
     if (panel == currentSubItem_) {
-        n1Shown_ = true;
+        dropDownShown_ = true;
     }
     if (panel != currentSubItem_) {
-        n4Shown_ = false;
+        submenuShown_ = false;
     }
     SetBevel(panel, Bevel::Flat);
     SetBevel(MenuPanel::UpperItem, Bevel::Flat);
@@ -75,7 +75,7 @@ void MenuBar::OpenDropDown(MenuPanel title) {
     SetBevel(title, Bevel::Lowered);
     dropDownLeft_ = SpecOf(title).left;
     dropDownTop_ = kTitleTop + kDropDownBelowTitle;
-    n1Shown_ = true;
+    dropDownShown_ = true;
 }
 
 void MenuBar::PressPanel(MenuPanel panel, MenuLevel level) {
@@ -105,7 +105,7 @@ void MenuBar::CloseAll() {
 
 MenuAction MenuBar::ReleaseUpperItem() {
     if (active_ == ActiveMenu::Edit) {
-        n4Shown_ = true;
+        submenuShown_ = true;
         return MenuAction::ShowSubmenu;
     }
     CloseAll();
@@ -142,8 +142,8 @@ void MenuBar::Unhighlight() {
 
 void MenuBar::HideMenus() {
     ReleasePanel(MenuLevel::Menu);
-    n1Shown_ = false;
-    n4Shown_ = false;
+    dropDownShown_ = false;
+    submenuShown_ = false;
 }
 
 }  // namespace orvetto

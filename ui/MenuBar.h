@@ -55,8 +55,8 @@ public:
     void ReleasePanel(MenuLevel level);
 
     Bevel BevelOf(MenuPanel panel) const { return bevels_[Index(panel)]; }
-    bool DropDownShown() const { return n1Shown_; }
-    bool SubmenuShown() const { return n4Shown_; }
+    bool DropDownShown() const { return dropDownShown_; }
+    bool SubmenuShown() const { return submenuShown_; }
     // The drop-down's place in the window, under the open title.
     int DropDownLeft() const { return dropDownLeft_; }
     int DropDownTop() const { return dropDownTop_; }
@@ -86,8 +86,8 @@ private:
     MenuPanel currentSubItem_ = MenuPanel::DeleteMonth;
     MenuPanel hoveredPanel_ = MenuPanel::FileTitle;
     ActiveMenu active_ = ActiveMenu::None;
-    bool n1Shown_ = false;
-    bool n4Shown_ = false;
+    bool dropDownShown_ = false;
+    bool submenuShown_ = false;
     int dropDownLeft_ = 0;
     int dropDownTop_ = 0;
     std::string upperText_;

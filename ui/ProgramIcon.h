@@ -5,8 +5,9 @@
 
 namespace orvetto {
 
-// The program's icon for the tray and the windows: drawn from its SVG at any size (crisp at a
-// 22 px tray and at twice the scale), or from the hicolor PNGs where Qt has no SVG icon engine.
+// The program's icon for the tray and the windows, from the PNGs drawn from its SVG at the sizes
+// asked for, twice the 22 px of a tray among them; each is read when a size first needs it. It
+// needs neither Qt's SVG icon engine, which the Windows build lacks, nor any image plugin.
 QIcon ProgramIcon();
 
 }  // namespace orvetto

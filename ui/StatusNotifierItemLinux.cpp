@@ -244,7 +244,7 @@ public:
         item_.watcherThere_ = bus_.interface()->isServiceRegistered(kWatcher);
         if (item_.watcherThere_) {
             // Before the item is registered no host calls it, so the start may wait for the
-            // answer: the window then knows at its first paint whether it may hide.
+            // answer: the start then knows whether it may stay in the tray.
             item_.held_ = HostRegisteredNow();
             Register();
         }

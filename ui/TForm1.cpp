@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/TForm1.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QShowEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -23,6 +24,7 @@
 #include "ui/BevelPanel.h"
 #include "ui/ErrorReport.h"
 #include "ui/FormControls.h"
+#include "ui/LinksPage.h"
 #include "ui/PlanPage.h"
 #include "ui/SchemePaint.h"
 
@@ -65,6 +67,18 @@ public:
 
 private:
     int height_;
+};
+
+// The tabs with less space beside their texts than the style gives, so that all four lie side by
+// side in the dialog's width.
+class NarrowTabs final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        constexpr int kSpaceBesideText = 14;
+        return metric == PM_TabBarTabHSpace ? kSpaceBesideText
+                                            : QProxyStyle::pixelMetric(metric, option, widget);
+    }
 };
 
 }  // namespace
@@ -121,6 +135,9 @@ void TForm1::BuildPages() {
     pages_ = new QTabWidget(Client());
     pages_->setObjectName("PageControl1");
     pages_->setGeometry(0, kCaptionHeight, 317, 143);
+    auto* tabs = new NarrowTabs;
+    tabs->setParent(this);
+    pages_->tabBar()->setStyle(tabs);
 
     auto* interfacePage = new QWidget(pages_);
     interfacePage->setObjectName("TabSheet1");
@@ -163,6 +180,9 @@ void TForm1::BuildPages() {
 
     planPage_ = new PlanPage(pages_);
     pages_->addTab(planPage_, "Тариф");
+
+    linksPage_ = new LinksPage(pages_);
+    pages_->addTab(linksPage_, "Соединения");
 }
 
 // The spin edit, 35 × 22 at (200, 10) in the design, lies over the blanks between the label's two
@@ -234,28 +254,39 @@ void TForm1::BuildButtons() {
             [this] { RunHandler(this, [this] { Store(); }); });
 }
 
-// The plan's fields are read first, so that a refused one stores nothing. Both values are taken
-// before either is stored, since applying the settings shows the stored ones in the controls.
-// The plan is stored only when it differs from the one in force, which leaves Orvetto.ini as it
-// is while the page is not changed; the two steps fail independently, told in one box.
+// The plan's fields and the links are read first, so that a refused one stores nothing. All
+// values are taken before any is stored, since applying the settings shows the stored ones in
+// the controls. The plan and the links are stored only when they differ from those in force,
+// which leaves Orvetto.ini as it is while their pages are not changed; the steps fail
+// independently, told in one box.
 void TForm1::Store() {
     const PlanSettings plan = planPage_->Plan();
+    const std::vector<std::string> links = linksPage_->Entries();
     const DialogValues values = Values();
     StepFailures failures;
     failures.Run([&] { core_.SaveOptions(values, AsRaised); });
     if (plan != core_.Plan()) {
         failures.Run([&] { core_.SavePlan(plan, AsRaised); });
     }
+    if (!SameLinksCounted(links, core_.Ini().countedLinks)) {
+        failures.Run([&] { core_.SaveCountedLinks(links, AsRaised); });
+    }
     failures.Raise(ErrorBoxText);
 }
 
-// A spin edit's hint goes to its text field too, which takes the pointer's moves over the text.
+// A spin edit's hint goes to its text field too, and a list's to its rows' area, its header and
+// its scroll bars: they take the pointer's moves over them.
 void TForm1::HintOver(QWidget* widget, const QString& hint) {
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-    hints_[widget] = hint;
-    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
-        HintOver(spin->findChild<QLineEdit*>(), hint);
+    std::vector<QWidget*> takers{widget};
+    if (qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+        qobject_cast<QAbstractScrollArea*>(widget) != nullptr) {
+        const QList<QWidget*> parts = widget->findChildren<QWidget*>();
+        takers.insert(takers.end(), parts.begin(), parts.end());
+    }
+    for (QWidget* taker : takers) {
+        taker->setMouseTracking(true);
+        taker->installEventFilter(this);
+        hints_[taker] = hint;
     }
 }
 
@@ -304,8 +335,10 @@ void TForm1::SetHints() {
     for (const auto& [name, hint] : table) {
         HintOver(findChild<QWidget*>(name), hint);
     }
-    for (const auto& [name, hint] : PlanPage::Hints()) {
-        HintOver(findChild<QWidget*>(name), hint);
+    for (const auto& pageHints : {PlanPage::Hints(), LinksPage::Hints()}) {
+        for (const auto& [name, hint] : pageHints) {
+            HintOver(findChild<QWidget*>(name), hint);
+        }
     }
     HintOver(pages_->tabBar(), "");
 }
@@ -327,6 +360,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::showEvent(QShowEvent* event) {
     ChromeWindow::showEvent(event);
     if (!event->spontaneous()) {
+        // The links are asked for as the dialog opens, the system's answer taking a moment.
+        RunHandler(this, [this] { linksPage_->ShowPresentLinks(core_.PresentLinks()); });
         RunHandler(this, [this] { core_.ApplyOptions(ErrorBoxText); });
     }
 }
@@ -342,6 +377,7 @@ void TForm1::ShowSchemes(const SchemeListing& schemes) {
 void TForm1::ShowSettings(const TOption& options) {
     ShowSwitches(options.Settings());
     planPage_->ShowPlan(core_.Plan());
+    linksPage_->ShowLinks(core_.Ini().countedLinks);
     PaintScheme(options.SchemeColors);
 }
 
@@ -357,9 +393,12 @@ void TForm1::ShowSwitches(const TOptionRec& settings) {
 void TForm1::PaintScheme(const TSchemeRec& scheme) {
     PaintChrome(scheme);
     PaintBackground(hintPanel_, scheme.PanelColor);
+    linksPage_->PaintList(scheme);
     // The fields wear the edit's colour; the spins' arrow buttons take the scheme too, their
     // face the edit's colour, their arrows the text's.
     std::vector<QWidget*> fields = planPage_->Fields();
+    const std::vector<QWidget*> linkFields = linksPage_->Fields();
+    fields.insert(fields.end(), linkFields.begin(), linkFields.end());
     fields.push_back(intervalSpin_);
     for (QWidget* field : fields) {
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) {

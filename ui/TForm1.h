@@ -17,6 +17,7 @@ class QTabWidget;
 namespace orvetto {
 
 class DigitsSpin;
+class LinksPage;
 class PlanPage;
 
 // The scheme list: a drop-down list to pick from. Its face is the list's background colour with
@@ -34,8 +35,8 @@ protected:
 };
 
 // The settings dialog: the scheme and the five switches on two pages, the checkpoint interval,
-// the plan on a third page, a hint area that explains the control under the pointer, and "ОК",
-// "Отмена", "Применить".
+// the plan on a third page, the links that count on a fourth, a hint area that explains the control
+// under the pointer, and "ОК", "Отмена", "Применить".
 class TForm1 : public ChromeWindow, public SettingsWindow {
     Q_OBJECT
 
@@ -75,6 +76,7 @@ private:
     QCheckBox* switches_[5] = {};
     DigitsSpin* intervalSpin_ = nullptr;
     PlanPage* planPage_ = nullptr;
+    LinksPage* linksPage_ = nullptr;
     QFrame* hintPanel_ = nullptr;
     QLabel* hintLabel_ = nullptr;
 };

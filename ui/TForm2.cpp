@@ -8,16 +8,17 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
-#include <QTimer>
 #include <QWindow>
 #include <initializer_list>
 
 #include "plan/PeriodUsage.h"
 #include "platform/DesktopOpener.h"
 #include "ui/BevelPanel.h"
+#include "ui/DatePicker.h"
 #include "ui/DesktopNotification.h"
 #include "ui/ErrorReport.h"
 #include "ui/MessageBoxes.h"
@@ -77,18 +78,35 @@ TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     BuildControls();
     PlaceCentred();
     StartUp();
+    core_.AddSettingsWindow(*this);
 }
 
 TForm2::~TForm2() = default;
 
-void TForm2::SetDialogs(TForm1* form1, TForm3* form3) {
-    form1_ = form1;
-    form3_ = form3;
-    for (SettingsWindow* window : std::initializer_list<SettingsWindow*>{form1, this, form3}) {
-        if (window != nullptr) {
-            core_.AddSettingsWindow(*window);
-        }
+TForm1& TForm2::SettingsDialog() {
+    if (form1_ == nullptr) {
+        form1_ = std::make_unique<TForm1>(core_);
+        FollowSettings(*form1_);
     }
+    return *form1_;
+}
+
+TForm3& TForm2::AboutBox() {
+    if (form3_ == nullptr) {
+        form3_ = std::make_unique<TForm3>();
+        FollowSettings(*form3_);
+    }
+    return *form3_;
+}
+
+// Before the settings first take effect the window keeps the look it was made with, as the
+// windows made at the start do.
+void TForm2::FollowSettings(SettingsWindow& window) {
+    if (settingsShown_) {
+        window.ShowSchemes(core_.Options().Schemes);
+        window.ShowSettings(core_.Options());
+    }
+    core_.AddSettingsWindow(window);
 }
 
 void TForm2::StartUp() {
@@ -123,7 +141,7 @@ void TForm2::TellAllowanceWarning(const QString& title, const QString& text) {
 
 void TForm2::showEvent(QShowEvent* event) {
     ChromeWindow::showEvent(event);
-    if (!event->spontaneous()) {
+    if (!event->spontaneous() && !appliedForShow_) {
         ApplySettingsOnShow();
     }
     if (!followingScreen_ && windowHandle() != nullptr) {
@@ -151,7 +169,22 @@ void TForm2::ApplySettingsOnShow() {
     RunTimerHandler(this, [this] { core_.ApplyOptions(ErrorBoxText); });
 }
 
+void TForm2::ShowAtStart() {
+    ApplySettingsOnShow();
+    if (!StartsInTray()) {
+        const QScopedValueRollback applied(appliedForShow_, true);
+        show();
+    }
+}
+
+// Into the tray unless the settings keep the window shown at start; with no tray it stays shown,
+// as the program's only door.
+bool TForm2::StartsInTray() const {
+    return !core_.Options().Settings().ShowOnStart && trayAvailable_();
+}
+
 void TForm2::ShowSettings(const TOption& options) {
+    settingsShown_ = true;
     PaintScheme(options.SchemeColors);
     statusBar_->setVisible(options.Settings().ShowStatusBar);
     ArrangeBottomPanels();
@@ -163,20 +196,6 @@ void TForm2::ShowSettings(const TOption& options) {
         captionTicks_->Stop();
         Caption()->setText(kFixedCaption);
     }
-}
-
-void TForm2::paintEvent(QPaintEvent* event) {
-    ChromeWindow::paintEvent(event);
-    HideIntoTrayAtFirstPaint();
-}
-
-// The first paint hides the window into the tray unless it is to stay shown at start. The hide
-// waits for the paint to end.
-void TForm2::HideIntoTrayAtFirstPaint() {
-    if (!firstPaintDone_ && !core_.Options().Settings().ShowOnStart && trayAvailable_()) {
-        QTimer::singleShot(0, this, &QWidget::hide);
-    }
-    firstPaintDone_ = true;
 }
 
 // With no tray the window manager's close minimises: the window is the program's only door.
@@ -303,7 +322,7 @@ void TForm2::BringToFront() {
 
 void TForm2::OpenFromTray() {
     BringToFront();
-    for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_, form3_}) {
+    for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_.get(), form3_.get()}) {
         if (dialog != nullptr) {
             dialog->close();
         }

@@ -19,7 +19,6 @@
 #include "ui/TimerTicks.h"
 
 class QAction;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -29,6 +28,7 @@ class QTableWidget;
 namespace orvetto {
 
 class ButtonPanel;
+class DatePicker;
 class MenuPanelWidget;
 class StatusNotifierItem;
 class TrayMenuRelease;
@@ -51,9 +51,12 @@ public:
     TForm2(const TForm2&) = delete;
     TForm2& operator=(const TForm2&) = delete;
 
-    // The settings dialog and the About box, which exist only after this window. The settings
-    // take effect in the dialog first, then in this window, then in the About box.
-    void SetDialogs(TForm1* form1, TForm3* form3);
+    // The start: the settings take effect, as at every show, and the window shows unless it is
+    // to start in the tray, where it stays hidden and is never painted.
+    void ShowAtStart();
+    // The settings dialog and the About box, made when first opened, as the statistics window.
+    TForm1& SettingsDialog();
+    TForm3& AboutBox();
 
     void ShowSettings(const TOption& options) override;
 
@@ -78,7 +81,6 @@ public:
 protected:
     void CloseButtonReleased() override;
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,7 +109,10 @@ private:
     DeletionDialogs Dialogs();
     void StartUp();
     void ApplySettingsOnShow();
-    void HideIntoTrayAtFirstPaint();
+    bool StartsInTray() const;
+    // A window made after the settings took effect is shown them at once, as applying them would
+    // have done; from then on it follows every change.
+    void FollowSettings(SettingsWindow& window);
     bool ConfirmQuit();
     void PaintScheme(const TSchemeRec& scheme);
     void ArrangeBottomPanels();
@@ -128,13 +133,15 @@ private:
     MenuBar menu_;
     std::map<MenuPanel, MenuPanelWidget*> menuPanels_;
     unsigned shownRevision_ = 0;
-    bool firstPaintDone_ = false;
+    bool settingsShown_ = false;
+    // The show of a start whose settings have just taken effect, which does not apply them again.
+    bool appliedForShow_ = false;
     bool quitAsked_ = false;
     bool followingScreen_ = false;
     std::function<bool()> trayAvailable_;
     std::u32string scrollText_;
-    TForm1* form1_ = nullptr;
-    TForm3* form3_ = nullptr;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm3> form3_;
 
     ButtonPanel* minimiseButton_ = nullptr;
     QFrame* menuBar_ = nullptr;
@@ -143,7 +150,7 @@ private:
     QLabel* upperItemLabel_ = nullptr;
     QLabel* lowerItemLabel_ = nullptr;
     QFrame* datePanel_ = nullptr;
-    QDateEdit* datePicker_ = nullptr;
+    DatePicker* datePicker_ = nullptr;
     QTableWidget* table_ = nullptr;
     QFrame* totalsPanel_ = nullptr;
     QLabel* dayTotalLabel_ = nullptr;

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
@@ -17,6 +16,7 @@
 #include <initializer_list>
 
 #include "ui/BevelPanel.h"
+#include "ui/DatePicker.h"
 #include "ui/FixedHeaderRow.h"
 #include "ui/FormControls.h"
 #include "ui/SchemePaint.h"
@@ -36,38 +36,6 @@ constexpr int kResultHeight = 33;
 constexpr int kStatusBarHeight = 17;
 // The date, the table's header and two rows, the totals and the status line.
 constexpr int kSmallestClientHeight = kTableTop + 3 * 18 + kResultHeight + kStatusBarHeight;
-
-// Opens the picker's calendar right-aligned to the picker, below it or above it as the toolkit
-// chose, and moved as far as needed to lie inside the screen.
-class CalendarRightAligned final : public QObject {
-public:
-    explicit CalendarRightAligned(QDateEdit* picker) : QObject(picker), picker_(picker) {
-        picker->calendarWidget()->window()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            Place(static_cast<QWidget*>(watched));
-        }
-        return false;
-    }
-
-private:
-    void Place(QWidget* calendar) const {
-        const QRect picker(picker_->mapToGlobal(QPoint(0, 0)), picker_->size());
-        QRect placed = calendar->frameGeometry();
-        placed.moveRight(picker.right());
-        if (QScreen* screen = picker_->screen()) {
-            const QRect room = screen->availableGeometry();
-            placed.moveRight(std::min(placed.right(), room.right()));
-            placed.moveLeft(std::max(placed.left(), room.left()));
-        }
-        calendar->move(placed.topLeft());
-    }
-
-    QDateEdit* picker_;
-};
 
 // A double click with the left button on the widget watched opens what it is given; the click
 // goes no further.
@@ -127,18 +95,12 @@ void TForm2::BuildControls() {
 
     datePanel_ = Panel(client, "Panel1", QFrame::Sunken, {0, kPanel1Top, kClientWidth, 30});
     Placed<QLabel>(datePanel_, "Label5", "  Выберите число:", {2, 7});
-    datePicker_ = new QDateEdit(datePanel_);
+    datePicker_ = new DatePicker(datePanel_);
     datePicker_->setObjectName("DateTime");
     datePicker_->setGeometry(112, 3, 150, 21);
-    datePicker_->setCalendarPopup(true);
-    // A picker with a calendar has no step buttons, though the style still finds them in the
-    // field's frame, where a click would step the day.
-    datePicker_->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    new CalendarRightAligned(datePicker_);
     datePicker_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     datePicker_->setDisplayFormat("d MMMM yyyy 'г.'");
     PaintText(datePicker_, 0x003A5065);
-    PaintCalendar(datePicker_->calendarWidget());
 
     table_ = new QTableWidget(client);
     ShapeTable(table_);

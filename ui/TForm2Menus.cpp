@@ -14,6 +14,7 @@
 #include "base/Config.h"
 #include "platform/DesktopOpener.h"
 #include "ui/BevelPanel.h"
+#include "ui/DatePicker.h"
 #include "ui/ErrorReport.h"
 #include "ui/FormControls.h"
 #include "ui/MessageBoxes.h"
@@ -157,13 +158,13 @@ void TForm2::MenuItemReleased(MenuAction action) {
             FileMenuExit();
             break;
         case MenuAction::OpenSettings:
-            form1_->ShowModal(this);
+            SettingsDialog().ShowModal(this);
             break;
         case MenuAction::OpenHelp:
             OpenHelp();
             break;
         case MenuAction::OpenAbout:
-            form3_->ShowModal(this);
+            AboutBox().ShowModal(this);
             break;
         case MenuAction::ShowSubmenu:
         case MenuAction::None:
@@ -174,7 +175,7 @@ void TForm2::MenuItemReleased(MenuAction action) {
 void TForm2::OpenStatistics() {
     if (statistics_ == nullptr) {
         statistics_ = std::make_unique<StatisticsWindow>(core_);
-        core_.AddSettingsWindow(*statistics_);
+        FollowSettings(*statistics_);
     }
     statistics_->Open(this);
 }

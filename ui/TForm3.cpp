@@ -3,13 +3,13 @@
 
 #include <QGroupBox>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <algorithm>
 
 #include "base/Config.h"
 #include "platform/DesktopOpener.h"
 #include "ui/BevelPanel.h"
 #include "ui/Fonts.h"
+#include "ui/Pictures.h"
 
 namespace orvetto {
 namespace {
@@ -94,7 +94,7 @@ void TForm3::BuildControls(const QString& homePage, const QString& contactEmail)
     auto* image = new QLabel(group);
     image->setObjectName("Image1");
     image->setGeometry(8, 16, 81, 97);
-    image->setPixmap(QPixmap(":/about.bmp"));
+    image->setPixmap(ResourcePicture(QStringLiteral(":/about.bmp"), "BMP"));
     image->setScaledContents(true);
 
     auto* version = new QLabel("Orvetto. Version " ORVETTO_VERSION, group);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The least a Qt Widgets program in the tray does, to measure the real program's start, memory
 // and wakeups against: a window of the main window's size, shown and hidden again once it has
-// been painted, as the main window does at start, and an icon in the tray.
+// been painted, and an icon in the tray. The main window, which starts hidden, is not shown at all
+// at a start into the tray; the baseline keeps its window, so that its figures stay comparable.
 #include <QApplication>
 #include <QPixmap>
 #include <QSystemTrayIcon>

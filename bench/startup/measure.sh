@@ -1,15 +1,17 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real program against a minimal Qt tray program, each started afresh on a virtual desktop
-# with a window manager and a tray: the time from the start to its icon in the tray, its resident
-# memory after a while in the tray, and how often it wakes up there.
+# with a window manager and a tray: the time from the start to its icon in the tray and the
+# processor time it took, its resident memory after a while in the tray, and how often it wakes
+# up there.
 #
 #   measure.sh ORVETTO TRAY_BASELINE [REPETITIONS]
 #
 # Prints the figures of every run, the medians and their ratios, and how they compare with the
 # goals: a start and a memory of at most 1.3 times the baseline's, and no more wakeups than the
-# baseline's plus the four a second of the program's two 500 ms timers. Needs Xvfb, openbox,
-# trayer, xdotool and the X utilities.
+# baseline's plus the four a second of the program's two 500 ms timers. A goal missed is told,
+# never failed on: the figures depend on the machine. Needs Xvfb, openbox, trayer, xdotool and
+# the X utilities.
 set -u
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/desktop.sh
 . "$(dirname "$0")/../../tests/e2e/desktop.sh"
@@ -25,6 +27,12 @@ now_ns() { date +%s%N; }
 context_switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null |
         awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { sum += $2 } END { print sum + 0 }'
+}
+
+# cpu_ms PID: the processor time of all the process's threads so far, to the nanosecond the
+# scheduler counts (the clock ticks of /proc/PID/stat are 10 ms).
+cpu_ms() {
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum / 1e6 }'
 }
 
 # resident_kib PID: all its resident memory, and the part of it that is its own (not pages of files
@@ -44,9 +52,9 @@ prepare() {
 }
 
 # measure_run NAME PROGRAM RUN: one start of the prepared PROGRAM; appends
-# "NAME start_ms rss_kib anonymous_kib wakeups/s" to the figures.
+# "NAME start_ms cpu_ms rss_kib anonymous_kib wakeups/s" to the figures.
 measure_run() {
-    local name=$1 folder=$scratch/$1 pid began embedded
+    local name=$1 folder=$scratch/$1 pid began embedded cpu
     began=$(now_ns)
     start_copy "$name-$3" "$folder/$(basename "$2")" "$folder/session"
     pid=$started_pid
@@ -55,6 +63,7 @@ measure_run() {
         [ $(($(now_ns) - began)) -lt 30000000000 ] || fail "$name's icon never came into the tray"
     done
     embedded=$(now_ns)
+    cpu=$(cpu_ms "$pid")
     sleep "$settle_seconds"
     local rss anonymous switches_before switches_after counted_from counted_to
     read -r rss anonymous < <(resident_kib "$pid")
@@ -65,41 +74,51 @@ measure_run() {
     counted_to=$(now_ns)
     process_running "$pid" || fail "$name ended in the tray"
     stop_process "$pid"
-    awk -v name="$name" -v start=$(((embedded - began) / 1000000)) -v rss="$rss" \
+    awk -v name="$name" -v start=$(((embedded - began) / 1000000)) -v cpu="$cpu" -v rss="$rss" \
         -v anonymous="$anonymous" -v switches=$((switches_after - switches_before)) \
         -v ns=$((counted_to - counted_from)) \
-        'BEGIN { printf "%s %d %d %d %.2f\n", name, start, rss, anonymous, switches * 1e9 / ns }' |
+        'BEGIN { printf "%s %d %d %d %d %.2f\n", name, start, cpu, rss, anonymous,
+                 switches * 1e9 / ns }' |
         tee -a "$scratch/figures"
 }
 
 report() {
     awk -v goal="$ratio_goal" -v timers="$timer_wakeups_per_second" '
-        function median(list, count,    i, j, swap) {
+        # The median of a column over the runs of one program.
+        function median(program, column,    count, list, i, j, swap) {
+            count = n[program]
+            for (i = 1; i <= count; i++)
+                list[i] = figure[program, column, i]
             for (i = 1; i <= count; i++)
                 for (j = i + 1; j <= count; j++)
                     if (list[j] < list[i]) { swap = list[i]; list[i] = list[j]; list[j] = swap }
             return count % 2 ? list[(count + 1) / 2] : (list[count / 2] + list[count / 2 + 1]) / 2
         }
-        function verdict(ok) { return ok ? "goal met" : "GOAL MISSED" }
+        function verdict(ok) { return ok ? "met" : "MISSED" }
+        # One figure of both programs: the medians, their ratio and, with a goal, how it stands.
+        function line(title, column, scale, format, with_goal,    o, b) {
+            o = median("orvetto", column) / scale
+            b = median("baseline", column) / scale
+            printf "%-26s" format format "%7.2f×", title, o, b, o / b
+            if (with_goal)
+                printf "   goal ≤ %.1f×: %s", goal, verdict(o <= goal * b)
+            printf "\n"
+        }
         {
             n[$1]++
-            if ($1 == "orvetto") { os[n[$1]] = $2; om[n[$1]] = $3; oa[n[$1]] = $4; ow[n[$1]] = $5 }
-            else { bs[n[$1]] = $2; bm[n[$1]] = $3; ba[n[$1]] = $4; bw[n[$1]] = $5 }
+            for (column = 2; column <= NF; column++)
+                figure[$1, column, n[$1]] = $column
         }
         END {
-            start_o = median(os, n["orvetto"]); start_b = median(bs, n["baseline"])
-            rss_o = median(om, n["orvetto"]); rss_b = median(bm, n["baseline"])
-            own_o = median(oa, n["orvetto"]); own_b = median(ba, n["baseline"])
-            wake_o = median(ow, n["orvetto"]); wake_b = median(bw, n["baseline"])
-            printf "\nmedians of %d runs each      orvetto   baseline   ratio\n", n["orvetto"]
-            printf "start to tray icon (ms)  %10d %10d %7.2f   %s (<= %.1fx)\n", start_o, start_b,
-                start_o / start_b, verdict(start_o <= goal * start_b), goal
-            printf "resident memory (MiB)    %10.1f %10.1f %7.2f   %s (<= %.1fx)\n", rss_o / 1024,
-                rss_b / 1024, rss_o / rss_b, verdict(rss_o <= goal * rss_b), goal
-            printf "  of it not shared (MiB) %10.1f %10.1f %7.2f\n", own_o / 1024, own_b / 1024,
-                own_o / own_b
-            printf "wakeups in the tray (/s) %10.2f %10.2f %+7.2f   %s (<= baseline + %d)\n",
-                wake_o, wake_b, wake_o - wake_b, verdict(wake_o <= wake_b + timers), timers
+            printf "\nmedians of %d runs each       orvetto  baseline   ratio\n", n["orvetto"]
+            line("start to tray icon (ms)", 2, 1, "%10d", 1)
+            line("processor time (ms)", 3, 1, "%10d", 0)
+            line("resident memory (MiB)", 4, 1024, "%10.1f", 1)
+            line("  of it not shared (MiB)", 5, 1024, "%10.1f", 0)
+            wake_o = median("orvetto", 6); wake_b = median("baseline", 6)
+            printf "%-26s%10.2f%10.2f%+8.2f   goal ≤ baseline + %d: %s\n",
+                "wakeups in the tray (/s)", wake_o, wake_b, wake_o - wake_b, timers,
+                verdict(wake_o <= wake_b + timers)
         }' "$scratch/figures"
 }
 
@@ -109,7 +128,7 @@ run_measurements() {
     start_desktop
     prepare orvetto "$orvetto"
     prepare baseline "$baseline"
-    echo "program start_ms rss_kib anonymous_kib wakeups_per_s"
+    echo "program start_ms cpu_ms rss_kib anonymous_kib wakeups_per_s"
     for ((run = 1; run <= repetitions; run++)); do
         # Which one goes first changes from run to run.
         if ((run % 2)); then

@@ -7,11 +7,14 @@
 #
 #   measure_panel.sh ORVETTO TRAY_BASELINE [REPETITIONS]
 #
-# Prints every run and the medians; measure.sh gives the same figure for an icon embedded in an
-# XEmbed tray. Needs Xvfb, openbox, xfce4-panel, dbus-run-session, gdbus and xdotool.
+# Prints every run, the medians and their ratio, and whether the start took at most 1.3 times the
+# baseline's, the goal, which is told and never failed on; measure.sh gives the same figure for an
+# icon embedded in an XEmbed tray. Needs Xvfb, openbox, xfce4-panel, dbus-run-session, gdbus and xdotool.
 set -u
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/desktop.sh
 . "$(dirname "$0")/../../tests/e2e/desktop.sh"
+
+readonly ratio_goal=1.3
 
 now_ns() { date +%s%N; }
 
@@ -44,7 +47,7 @@ measure_run() {
 }
 
 report() {
-    awk '
+    awk -v goal="$ratio_goal" '
         function median(list, count,    i, j, swap) {
             for (i = 1; i <= count; i++)
                 for (j = i + 1; j <= count; j++)
@@ -55,7 +58,8 @@ report() {
         END {
             mo = median(o, n["orvetto"]); mb = median(b, n["baseline"])
             printf "\nmedians of %d runs each           orvetto   baseline   ratio\n", n["orvetto"]
-            printf "start to item on xfce4-panel (ms) %8d %10d %7.2f\n", mo, mb, mo / mb
+            printf "start to item on xfce4-panel (ms) %8d %10d %6.2f×   goal ≤ %.1f×: %s\n", mo, mb,
+                mo / mb, goal, mo <= goal * mb ? "met" : "MISSED"
         }' "$scratch/figures"
 }
 

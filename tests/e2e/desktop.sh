@@ -86,6 +86,35 @@ wait_clear_of_midnight() {
     fi
 }
 
+# ---- a network of the test's own ----
+
+# require_private_network: what making links in a network namespace of the test's own needs.
+require_private_network() {
+    [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
+    require_tools unshare timeout
+    [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
+    unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
+}
+
+# run_when_inside ARGUMENTS...: given the script's arguments; in the namespace that
+# enter_private_network made (the first argument --inside) it runs the script's run_inside
+# with the others and ends the script, elsewhere it returns.
+run_when_inside() {
+    if [ "${1:-}" = --inside ]; then
+        shift
+        run_inside "$@"
+        exit
+    fi
+}
+
+# enter_private_network SECONDS ARGUMENTS...: runs the script again with the arguments in a
+# network namespace of its own, for at most SECONDS; does not return.
+enter_private_network() {
+    local limit=$1
+    shift
+    exec timeout --kill-after=10 "$limit" unshare --net -- bash "$0" --inside "$@"
+}
+
 # stop_process PID [SIGNAL]: ends the process with SIGNAL (TERM by default), killing it when it
 # is still there after five seconds.
 stop_process() {
@@ -602,6 +631,36 @@ tooltip_of() {
         fi
     done
     return 1
+}
+
+# tooltip_appears PID: waits a little for a tooltip of that process; sets tooltip.
+tooltip=""
+tooltip_appears() {
+    local tries=20
+    while [ $((tries -= 1)) -gt 0 ]; do
+        tooltip=$(tooltip_of "$1") && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# hovered_tooltip: the pointer over tray_icon brings up a tooltip of program_pid.
+tray_icon=""
+hovered_tooltip() {
+    hover "$tray_icon"
+    tooltip_appears "$program_pid"
+}
+
+# reference_tooltip TEXT FILE RUNTIME: a picture of a Qt tooltip reading TEXT on this display,
+# from the sample program tooltip_sample in the runtime folder RUNTIME.
+tooltip_sample=""
+reference_tooltip() {
+    xdotool mousemove 400 300
+    start tooltip-sample env XDG_RUNTIME_DIR="$3" "$tooltip_sample" "$1" 4>&-
+    local sample=$started_pid
+    await 20 "a tooltip reading $1" tooltip_appears "$sample"
+    keep_settled_picture "$tooltip" "$2"
+    stop_process "$sample"
 }
 
 # popup_of PID ICON: a shown pop-up window of that process, other than its tray icon and tooltips.

@@ -25,10 +25,8 @@ readonly overall_limit_seconds=150
 readonly options=(RunAtStartup=0 ShowOnStart=0 SaveInterval=60)
 
 check_preconditions() {
-    [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
-    require_tools Xvfb openbox xdotool xprop unshare timeout mkfifo setpriv
-    [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
-    unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
+    require_private_network
+    require_tools Xvfb openbox xdotool xprop mkfifo setpriv
 }
 
 # ---- inside the private network namespace ----
@@ -166,11 +164,7 @@ run_inside() {
     check_log
 }
 
-if [ "${1:-}" = --inside ]; then
-    shift
-    run_inside "$@"
-    exit
-fi
+run_when_inside "$@"
 
 [ "$#" -eq 4 ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP OPTEDIT"
 for binary in "$@"; do
@@ -179,4 +173,4 @@ done
 check_preconditions
 # A session that crosses midnight is split in two; start well clear of it.
 wait_clear_of_midnight 90
-exec timeout --kill-after=10 "$overall_limit_seconds" unshare --net -- bash "$0" --inside "$@"
+enter_private_network "$overall_limit_seconds" "$@"

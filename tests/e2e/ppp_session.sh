@@ -5,7 +5,11 @@
 # the totals; afterwards the log next to the program holds exactly that session and no
 # checkpoint is left.
 #
-#   ppp_session.sh ORVETTO PPPLINK LOGDUMP
+# With "mobile", the link is a raw-IP wwan0 as a mobile modem makes it: without Orvetto.ini a
+# link of a few seconds gives nothing; with [Links] Count=wwan* a six-second link gives one
+# six-second session, as above.
+#
+#   ppp_session.sh ORVETTO PPPLINK LOGDUMP [mobile]
 #
 # Runs in a private network namespace, so it needs root; it also needs Xvfb, openbox, xdotool
 # and xprop. Without them it skips (exit 77), unless ORVETTO_REQUIRE_PRIVILEGED=1 demands it.
@@ -13,17 +17,15 @@ set -u
 # shellcheck source-path=SCRIPTDIR source=desktop.sh
 . "$(dirname "$0")/desktop.sh"
 
-readonly up_seconds=4
+up_seconds=4
 # The program accounts a second per pair of 500 ms ticks, so it may count up to a second less
 # than the link was up, or half a second more; one late tick adds half a second to that.
 readonly tolerance_seconds=1.5
 readonly overall_limit_seconds=120
 
 check_preconditions() {
-    [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
-    require_tools Xvfb openbox xdotool xprop unshare timeout mkfifo setpriv
-    [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
-    unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
+    require_private_network
+    require_tools Xvfb openbox xdotool xprop mkfifo setpriv
 }
 
 # ---- inside the private network namespace ----
@@ -68,25 +70,38 @@ link_ready() {
     return 1
 }
 
-# Holds one PPP link up for about up_seconds; sets link_day to the day it came up and
-# link_up_seconds to the time it really was up.
-hold_ppp_link() {
+# hold_link counted|uncounted PPPLINK-OPTIONS...: holds the link up for about up_seconds; sets
+# link_day to the day it came up and link_up_seconds to the time it really was up. A counted
+# link has its checkpoint and its report while it runs; an uncounted one leaves no trace.
+hold_link() {
+    local counting=$1
+    shift
+    rm -f "$scratch/ppplink.in"
     mkfifo "$scratch/ppplink.in"
-    "$ppplink" --ppp 1 --name-prefix ppp <"$scratch/ppplink.in" >"$scratch/ppplink.out" \
-        2>"$scratch/ppplink.log" &
+    "$ppplink" "$@" <"$scratch/ppplink.in" >"$scratch/ppplink.out" 2>"$scratch/ppplink.log" &
     link_pid=$!
     desktop_pids+=("$link_pid")
     exec 4>"$scratch/ppplink.in"
-    await 20 "the PPP link" link_ready
+    await 20 "the link" link_ready
     link_day=$(date +%d.%m.%Y)
     sleep "$up_seconds"
-    [ -f "$scratch/app/Process" ] || fail "no checkpoint of the running session after ${up_seconds}s"
-    check_report_while_running
+    if [ "$counting" = counted ]; then
+        [ -f "$scratch/app/Process" ] || fail "no checkpoint of the running session after ${up_seconds}s"
+        check_report_while_running
+    fi
     exec 4>&-
     await 10 "ppplink to take the link down" process_gone "$link_pid"
     wait "$link_pid" || fail "ppplink failed"
     link_up_seconds=$(sed -n 's/^down //p' "$scratch/ppplink.out")
     [ -n "$link_up_seconds" ] || fail "ppplink did not report the up time"
+}
+
+# A link the settings leave out: after its end nothing is logged or checkpointed.
+check_nothing_counted() {
+    sleep 1
+    [ ! -e "$scratch/app/Process" ] || fail "a checkpoint of a link that does not count"
+    [ ! -s "$scratch/app/Data.data" ] || fail "a session of a link that does not count"
+    echo "PASS: without Orvetto.ini the ${link_up_seconds}s wwan0 link counted nothing"
 }
 
 # The report beside the running program: its session in the table and on a line of its own, in
@@ -109,6 +124,10 @@ end_program() {
     sleep 2
     await 10 "the program to log the session" session_logged
     process_running "$program_pid" || fail "the program ended by itself"
+    stop_program
+}
+
+stop_program() {
     kill -TERM "$program_pid"
     await 10 "the program to end" process_gone "$program_pid"
 }
@@ -135,22 +154,31 @@ run_inside() {
     start_display
     start_window_manager
     start_program
-    hold_ppp_link
+    if [ "${4:-}" = mobile ]; then
+        hold_link uncounted --raw-ip 1 --name-prefix wwan
+        check_nothing_counted
+        stop_program
+        printf '[Links]\nCount=wwan*\n' >"$scratch/app/Orvetto.ini"
+        start_copy orvetto "$scratch/app/orvetto" "$scratch/session"
+        program_pid=$started_pid
+        await 30 "the program's main window" program_window_shown
+        up_seconds=6
+        hold_link counted --raw-ip 1 --name-prefix wwan
+    else
+        hold_link counted --ppp 1 --name-prefix ppp
+    fi
     end_program
     check_log
 }
 
-if [ "${1:-}" = --inside ]; then
-    shift
-    run_inside "$@"
-    exit
-fi
+run_when_inside "$@"
 
-[ "$#" -eq 3 ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP"
-for binary in "$@"; do
+[ "$#" -eq 3 ] || { [ "$#" -eq 4 ] && [ "$4" = mobile ]; } ||
+    fail "usage: $0 ORVETTO PPPLINK LOGDUMP [mobile]"
+for binary in "$1" "$2" "$3"; do
     [ -x "$binary" ] || fail "$binary is not an executable"
 done
 check_preconditions
 # A session that crosses midnight is split in two; start well clear of it.
 wait_clear_of_midnight 60
-exec timeout --kill-after=10 "$overall_limit_seconds" unshare --net -- bash "$0" --inside "$@"
+enter_private_network "$overall_limit_seconds" "$@"

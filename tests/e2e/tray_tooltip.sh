@@ -26,11 +26,9 @@ link_up_at=0
 link_started_at=0
 
 check_preconditions() {
-    [ "$(id -u)" -eq 0 ] || unmet "needs root for a private network namespace with its own links"
+    require_private_network
     require_desktop_tools
-    require_tools dbus-daemon lxqt-panel gdbus mkfifo unshare
-    [ -c /dev/net/tun ] || unmet "needs /dev/net/tun to make links"
-    unshare --net true 2>/dev/null || unmet "cannot make a network namespace (unshare --net)"
+    require_tools dbus-daemon lxqt-panel gdbus mkfifo
 }
 
 # ---- the PPP link ----
@@ -88,35 +86,7 @@ status_text() { printf '%s%d:%02d:%02d' "$online_prefix" $(($1 / 3600)) $(($1 / 
 
 # ---- XEmbed ----
 
-tray_icon=""
-tooltip=""
-
 icon_in_tray() { tray_icon=$(tray_icon_of "$program_pid"); }
-
-tooltip_appears() {
-    local tries=20
-    while [ $((tries -= 1)) -gt 0 ]; do
-        tooltip=$(tooltip_of "$1") && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-hovered_tooltip() {
-    hover "$tray_icon"
-    tooltip_appears "$program_pid"
-}
-
-# reference_tooltip TEXT FILE: a picture of a Qt tooltip reading TEXT on this display.
-reference_tooltip() {
-    xdotool mousemove 400 300
-    start tooltip-sample env XDG_RUNTIME_DIR="$scratch/xembed-session/runtime" "$tooltip_sample" \
-        "$1" 4>&-
-    local sample=$started_pid
-    await 20 "a tooltip reading $1" tooltip_appears "$sample"
-    keep_settled_picture "$tooltip" "$2"
-    stop_process "$sample"
-}
 
 # tooltip_reads PICTURE TEXT...: the picture is that of a tooltip reading one of the texts, which
 # goes to tooltip_text.
@@ -125,7 +95,7 @@ tooltip_reads() {
     local picture=$1 text
     shift
     for text in "$@"; do
-        reference_tooltip "$text" "$scratch/reference.png"
+        reference_tooltip "$text" "$scratch/reference.png" "$scratch/xembed-session/runtime"
         if same_picture "$picture" "$scratch/reference.png"; then
             tooltip_text=$text
             return 0
@@ -259,15 +229,11 @@ run_inside() {
     check_dbus
 }
 
-if [ "${1:-}" = --inside ]; then
-    shift
-    run_inside "$@"
-    exit
-fi
+run_when_inside "$@"
 
 [ "$#" -eq 4 ] || fail "usage: $0 ORVETTO PPPLINK TOOLTIP_SAMPLE ARTIFACTS"
 for binary in "$1" "$2" "$3"; do
     [ -x "$binary" ] || fail "$binary is not an executable"
 done
 check_preconditions
-exec timeout --kill-after=10 "$overall_limit_seconds" unshare --net -- bash "$0" --inside "$@"
+enter_private_network "$overall_limit_seconds" "$@"

@@ -1,9 +1,9 @@
 #!/bin/bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The real program on a desktop with a window manager and a tray: a first start puts its window
-# into the tray and its settings, colours and autostart entry beside it; its tray icon answers
-# the pointer; a second copy is turned away; the window moves by its caption strip and hides by
-# its close panel; the program ends only when the user confirms it.
+# The real program on a desktop with a window manager and a tray: a first start goes into the
+# tray, showing no window, and puts its settings, colours and autostart entry beside it; its
+# tray icon answers the pointer; a second copy is turned away; the window moves by its caption
+# strip and hides by its close panel; the program ends only when the user confirms it.
 #
 #   tray_window.sh ORVETTO TOOLTIP_SAMPLE OPTEDIT ARTIFACTS
 #
@@ -30,12 +30,7 @@ readonly drag_x=120
 app=""
 session=""
 program_pid=""
-main_window=""
-tray_icon=""
-tooltip=""
 menu=""
-
-hex_id() { printf '0x%x' "$1"; }
 
 # ---- a first start in an empty folder ----
 
@@ -51,7 +46,7 @@ start_program() {
 # Openbox marks every window it takes on with _OB_APP_TITLE, which stays when the window goes.
 ever_managed() { xprop -id "$1" _OB_APP_TITLE 2>/dev/null | grep -q '= '; }
 
-# The window openbox has managed: the main window, the only one the program shows at start.
+# A window of the program that openbox has managed at some time.
 managed_window() {
     local window
     for window in $(xdotool search --all --pid "$program_pid" 2>/dev/null); do
@@ -63,21 +58,14 @@ managed_window() {
     return 1
 }
 
-managed_now() { xprop -root _NET_CLIENT_LIST | grep -qw "$(hex_id "$1")"; }
-
-went_into_tray() {
+icon_in_tray() {
     process_running "$program_pid" || fail "the program ended at its start"
-    main_window=$(managed_window) || return 1
-    window_hidden "$main_window" && ! managed_now "$main_window" &&
-        tray_icon=$(tray_icon_of "$program_pid")
+    tray_icon=$(tray_icon_of "$program_pid")
 }
 
 check_start_into_tray() {
-    await 30 "the main window to show and go into the tray" went_into_tray
-    local size
-    read -r _ _ size < <(window_box "$main_window")
-    [ "$size" = "$main_window_size" ] || fail "the main window is $size, not $main_window_size"
-    echo "PASS: the main window came up and went into the tray; the tray holds its icon"
+    await 30 "the tray icon" icon_in_tray
+    echo "PASS: the start went into the tray; the tray holds its icon"
 }
 
 first_files_written() {
@@ -111,36 +99,12 @@ check_first_files() {
 
 # ---- the tray icon ----
 
-# tooltip_appears PID: waits a little for a tooltip of that process; sets tooltip.
-tooltip_appears() {
-    local tries=20
-    while [ $((tries -= 1)) -gt 0 ]; do
-        tooltip=$(tooltip_of "$1") && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-hovered_tooltip() {
-    hover "$tray_icon"
-    tooltip_appears "$program_pid"
-}
-
-# reference_tooltip TEXT FILE: a picture of a Qt tooltip reading TEXT on this display.
-reference_tooltip() {
-    xdotool mousemove 400 300
-    start tooltip-sample env XDG_RUNTIME_DIR="$session/runtime" "$tooltip_sample" "$1"
-    local sample=$started_pid
-    await 20 "a tooltip reading $1" tooltip_appears "$sample"
-    keep_settled_picture "$tooltip" "$2"
-    stop_process "$sample"
-}
 
 check_tooltip() {
     await 30 "the tray icon's tooltip" hovered_tooltip
     keep_settled_picture "$tooltip" "$artifacts/tray-tooltip.png"
-    reference_tooltip Orvetto "$scratch/orvetto-tooltip.png"
-    reference_tooltip Orvetta "$scratch/other-tooltip.png"
+    reference_tooltip Orvetto "$scratch/orvetto-tooltip.png" "$session/runtime"
+    reference_tooltip Orvetta "$scratch/other-tooltip.png" "$session/runtime"
     ! same_picture "$scratch/orvetto-tooltip.png" "$scratch/other-tooltip.png" ||
         fail "tooltips of different texts look the same"
     same_picture "$artifacts/tray-tooltip.png" "$scratch/orvetto-tooltip.png" ||
@@ -177,9 +141,16 @@ main_window_painted() {
 }
 
 check_double_click() {
+    # A start into the tray shows no window at all, not even for a moment.
+    if managed_window >/dev/null; then
+        fail "a window of the program was shown before the double click"
+    fi
     # shellcheck disable=SC2046 # the centre is two numbers
     double_click_at $(icon_centre)
-    await 10 "the main window to show on the double click" window_shown "$main_window"
+    await 10 "the main window to show on the double click" main_window_shown
+    local size
+    read -r _ _ size < <(window_box "$main_window")
+    [ "$size" = "$main_window_size" ] || fail "the main window is $size, not $main_window_size"
     await 10 "the main window to be painted" main_window_painted
     echo "PASS: a double click on the tray icon showed the main window ($artifacts/main-window.png)"
 }

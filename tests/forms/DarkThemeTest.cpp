@@ -10,7 +10,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -24,6 +23,7 @@
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/TempDir.h"
+#include "ui/DatePicker.h"
 #include "ui/ErrorReport.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
@@ -95,8 +95,8 @@ protected:
         core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
         form2 = std::make_unique<TForm2>(*core);
         form2->SetTrayAvailability([] { return true; });
-        form1 = std::make_unique<TForm1>(*core);
-        form2->SetDialogs(form1.get(), &form3);
+        form1 = &form2->SettingsDialog();
+        form3 = &form2->AboutBox();
         core->ApplyOptions(ErrorBoxText);
     }
 
@@ -104,14 +104,14 @@ protected:
     test::FakeClock clock{test::Day(2026, 12, 18) + test::Hms(10, 0, 0)};
     std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm1> form1;
-    TForm3 form3;
+    TForm1* form1 = nullptr;
+    TForm3* form3 = nullptr;
 };
 
 TEST_F(DarkThemeTest, SettingsDialogStaysReadable) {
     form1->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
-    KeepPicture(form1.get(), "settings");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form1));
+    KeepPicture(form1, "settings");
     for (const QWidget* widget : form1->findChildren<QWidget*>()) {
         if (qobject_cast<const QLabel*>(widget) != nullptr) {
             ExpectReadable(widget, {{QPalette::WindowText, QPalette::Window}});
@@ -128,11 +128,11 @@ TEST_F(DarkThemeTest, MainWindowDatePickerAndCalendarStayReadable) {
     form2->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
     KeepPicture(form2.get(), "main-window");
-    auto* picker = form2->findChild<QDateEdit*>("DateTime");
+    auto* picker = form2->findChild<DatePicker*>("DateTime");
     ExpectReadable(picker, {{QPalette::ButtonText, QPalette::Button},
                             {QPalette::Text, QPalette::Base},
                             {QPalette::Highlight, QPalette::Base}});  // the focus frame
-    QCalendarWidget* calendar = picker->calendarWidget();
+    QCalendarWidget* calendar = picker->Calendar();
     for (const QWidget* widget : calendar->findChildren<QWidget*>()) {
         ExpectReadable(widget, {{QPalette::WindowText, QPalette::Window},
                                 {QPalette::ButtonText, QPalette::Button},
@@ -158,13 +158,13 @@ TEST_F(DarkThemeTest, MainWindowDatePickerAndCalendarStayReadable) {
 }
 
 TEST_F(DarkThemeTest, AboutBoxStaysReadable) {
-    form3.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form3));
-    KeepPicture(&form3, "about");
-    for (const QWidget* widget : form3.findChildren<QWidget*>()) {
+    form3->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form3));
+    KeepPicture(form3, "about");
+    for (const QWidget* widget : form3->findChildren<QWidget*>()) {
         ExpectReadable(widget, {{QPalette::WindowText, QPalette::Window}});
     }
-    form3.hide();
+    form3->hide();
 }
 
 TEST_F(DarkThemeTest, StatisticsWindowStaysReadable) {

@@ -14,9 +14,7 @@
 #include "support/PresetBoxes.h"
 #include "support/TempDir.h"
 #include "ui/ErrorReport.h"
-#include "ui/TForm1.h"
 #include "ui/TForm2.h"
-#include "ui/TForm3.h"
 
 namespace orvetto {
 namespace {
@@ -59,9 +57,6 @@ TEST(DesktopOpenerTest, HelpWithNoOpenerOnTheDesktopIsReportedWithItsPath) {
     const std::unique_ptr<AppCore> core =
         test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
     TForm2 form2(*core);
-    TForm1 form1(*core);
-    TForm3 form3;
-    form2.SetDialogs(&form1, &form3);
     const std::string help = dir.Dir() + "help.html";
     dir.Write("help.html", {'<'});
 

@@ -35,8 +35,8 @@ protected:
         core = test::MakeCore(folder, std::make_unique<test::FakeProbe>(), clock);
         form2 = std::make_unique<TForm2>(*core, ticks.Factory());
         form2->SetTrayAvailability([] { return true; });
-        form1 = std::make_unique<TForm1>(*core);
-        form2->SetDialogs(form1.get(), &form3);
+        form1 = &form2->SettingsDialog();
+        form3 = &form2->AboutBox();
         form2->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
         dir.Write("help.html", {'<'});
@@ -60,8 +60,8 @@ protected:
     test::SteppedTimers ticks;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm1> form1;
-    TForm3 form3;
+    TForm1* form1 = nullptr;
+    TForm3* form3 = nullptr;
 };
 
 TEST_F(MenusAndHelpTest, EveryHelpTriggerOpensTheFileBesideTheProgramOnce) {
@@ -83,9 +83,9 @@ TEST_F(MenusAndHelpTest, EveryHelpTriggerOpensTheFileBesideTheProgramOnce) {
 
 TEST_F(MenusAndHelpTest, F1InTheDialogsOrHeldDownOpensNothingMore) {
     form1->show();
-    QTest::keyRelease(form1.get(), Qt::Key_F1);
-    form3.show();
-    QTest::keyRelease(&form3, Qt::Key_F1);
+    QTest::keyRelease(form1, Qt::Key_F1);
+    form3->show();
+    QTest::keyRelease(form3, Qt::Key_F1);
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(Find("Table"), &repeat);
     EXPECT_TRUE(opener.opened.empty());
@@ -184,9 +184,9 @@ TEST_F(MenusAndHelpTest, DeleteKeyDeletesTheSelectedRow) {
 }
 
 TEST_F(MenusAndHelpTest, AboutBoxLinksOpenTheHomePageAndAMessage) {
-    form3.show();
+    form3->show();
     for (const char* link : {"Label2", "Label5"}) {
-        QWidget* label = form3.findChild<QWidget*>(link);
+        QWidget* label = form3->findChild<QWidget*>(link);
         QTest::mouseClick(label, Qt::RightButton, {}, {2, 2});
         QTest::mouseClick(label, Qt::LeftButton, {}, {2, 2});
     }
@@ -196,12 +196,12 @@ TEST_F(MenusAndHelpTest, AboutBoxLinksOpenTheHomePageAndAMessage) {
     EXPECT_EQ(opener.opened[1].target, "mailto:" ORVETTO_CONTACT_EMAIL);
     EXPECT_EQ(opener.opened[1].state, ShowState::Normal);
 
-    auto* ok = form3.findChild<ButtonPanel*>("Panel2");
+    auto* ok = form3->findChild<ButtonPanel*>("Panel2");
     QTest::mouseClick(ok, Qt::RightButton);
-    EXPECT_TRUE(form3.isVisible());
+    EXPECT_TRUE(form3->isVisible());
     QTest::mousePress(ok, Qt::LeftButton, {}, {3, 3});
     QTest::mouseRelease(ok, Qt::LeftButton, {}, {-50, -50});
-    EXPECT_FALSE(form3.isVisible());
+    EXPECT_FALSE(form3->isVisible());
 }
 
 TEST(AboutBox, LinksShowWholeInsideTheBoxAtAnyAddress) {

@@ -35,8 +35,8 @@ struct StartRig {
         prepare(dir);
         core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
         form2 = std::make_unique<TForm2>(*core);
-        form1 = std::make_unique<TForm1>(*core);
-        form2->SetDialogs(form1.get(), &form3);
+        form1 = &form2->SettingsDialog();
+        form3 = &form2->AboutBox();
         form2->show();
         QTest::qWait(50);
     }
@@ -62,8 +62,8 @@ struct StartRig {
     test::PresetBoxes boxes;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm1> form1;
-    TForm3 form3;
+    TForm1* form1 = nullptr;
+    TForm3* form3 = nullptr;
     std::size_t errorsBefore = 0;
 };
 

@@ -70,8 +70,8 @@ struct StatisticsRig {
         core = test::MakeCore(dir.Dir(), std::move(fakeProbe), clock);
         form = std::make_unique<TForm2>(*core, ticks.Factory());
         form->SetTrayAvailability([] { return true; });
-        form1 = std::make_unique<TForm1>(*core);
-        form->SetDialogs(form1.get(), &form3);
+        form1 = &form->SettingsDialog();
+        form3 = &form->AboutBox();
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -116,8 +116,8 @@ struct StatisticsRig {
     test::SteppedTimers ticks;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form;
-    std::unique_ptr<TForm1> form1;
-    TForm3 form3;
+    TForm1* form1 = nullptr;
+    TForm3* form3 = nullptr;
 };
 
 TEST(StatisticsWindowTest, TrayItemAfterOpenOrvettoOpensTheWindowMadeOnlyThen) {

@@ -39,11 +39,11 @@ protected:
         core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
         form2 = std::make_unique<TForm2>(*core);
         form2->SetTrayAvailability([] { return true; });
-        form1 = std::make_unique<TForm1>(*core);
-        form2->SetDialogs(form1.get(), &form3);
+        form1 = &form2->SettingsDialog();
+        form3 = &form2->AboutBox();
         form2->show();
         form1->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form1.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form1));
     }
     template <typename T = QWidget>
     T* Find(const char* name) const {
@@ -57,7 +57,7 @@ protected:
     }
     std::vector<unsigned char> Stored() const { return dir.Read("Option.opt"); }
     QString HintAfterMovingOver(QWidget* control) const {
-        return test::HintAfterMovingOver(form1.get(), control);
+        return test::HintAfterMovingOver(form1, control);
     }
 
     test::TempDir dir;
@@ -65,8 +65,8 @@ protected:
     test::PresetBoxes boxes;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm1> form1;
-    TForm3 form3;
+    TForm1* form1 = nullptr;
+    TForm3* form3 = nullptr;
 };
 
 TEST_F(TForm1Test, OpensShowingWhatIsStored) {
@@ -132,7 +132,7 @@ TEST_F(TForm1Test, SchemeChangePaintsAllThreeWindowsAtOnce) {
     const QColor window(0x20, 0x20, 0x20);
     EXPECT_EQ(form1->palette().color(QPalette::Window), window);
     EXPECT_EQ(form2->palette().color(QPalette::Window), window);
-    EXPECT_EQ(form3.palette().color(QPalette::Window), window);
+    EXPECT_EQ(form3->palette().color(QPalette::Window), window);
     EXPECT_EQ(form2->Caption()->palette().color(QPalette::Window), QColor(0x10, 0x10, 0x10));
     EXPECT_EQ(Find<QComboBox>("ComboBox1")->currentText(), "Ночь");
 }
@@ -258,10 +258,9 @@ TEST_F(TForm1Test, NoControlIsInTheTabOrder) {
     }
     form1->activateWindow();
     for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(form1.get(), Qt::Key_Tab);
+        QTest::keyClick(form1, Qt::Key_Tab);
         QWidget* focused = QApplication::focusWidget();
-        EXPECT_TRUE(focused == nullptr || focused == form1.get())
-            << focused->objectName().toStdString();
+        EXPECT_TRUE(focused == nullptr || focused == form1) << focused->objectName().toStdString();
     }
 }
 

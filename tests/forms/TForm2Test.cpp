@@ -44,12 +44,15 @@ struct MainWindowRig {
         core = test::MakeCore(dir.Dir(), std::move(probe), clock);
         form = std::make_unique<TForm2>(*core, ticks.Factory());
         form->SetTrayAvailability([this] { return trayAvailable; });
-        form1 = std::make_unique<TForm1>(*core);
-        form->SetDialogs(form1.get(), &form3);
+        form1 = &form->SettingsDialog();
+        form3 = &form->AboutBox();
     }
-    void ShowAndPaint() {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // The start, as the program's: the window shown and painted, unless it starts in the tray.
+    void Start() {
+        form->ShowAtStart();
+        if (form->isVisible()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        }
         QTest::qWait(50);
     }
     void Store(const std::function<void(TOptionRec&)>& edit) const {
@@ -68,24 +71,24 @@ struct MainWindowRig {
     test::SteppedTimers ticks;
     std::unique_ptr<AppCore> core;
     std::unique_ptr<TForm2> form;
-    std::unique_ptr<TForm1> form1;
-    TForm3 form3;
+    TForm1* form1 = nullptr;
+    TForm3* form3 = nullptr;
 };
 
 class TForm2Test : public ::testing::Test, protected MainWindowRig {};
 
-TEST_F(TForm2Test, FirstPaintHidesIntoTheTrayUnlessShownOnStart) {
-    ShowAndPaint();
+TEST_F(TForm2Test, StartStaysInTheTrayUnlessShownOnStart) {
+    Start();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->TrayIcon()->isVisible());
     form->show();
     QTest::qWait(50);
-    EXPECT_TRUE(form->isVisible());  // only the first paint hides
+    EXPECT_TRUE(form->isVisible());  // only the start stays in the tray
 }
 
 TEST_F(TForm2Test, ShownOnStartStaysShown) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     EXPECT_TRUE(form->isVisible());
     form->hide();
     form->show();
@@ -112,7 +115,7 @@ TEST_F(TForm2Test, QuittingAsksFirstAndOnlyYesEndsTheProgram) {
             o.ConfirmActions = c.confirm;
             o.ShowOnStart = true;
         });
-        fresh.ShowAndPaint();
+        fresh.Start();
         fresh.boxes.answers = c.answers;
         fresh.Find<QMenu>("PopupMenu1")->findChild<QAction*>("N31")->trigger();
         EXPECT_EQ(fresh.boxes.confirms.size(), c.questions);
@@ -130,7 +133,7 @@ TEST_F(TForm2Test, QuittingWhileConnectedCheckpointsEverySecondCounted) {
         o.ShowOnStart = true;
         o.SaveInterval = 60;
     });
-    ShowAndPaint();
+    Start();
     probe_->Set(1);
     for (int tick = 0; tick < 15; ++tick) {
         clock.AdvanceMilliseconds(500);
@@ -146,7 +149,7 @@ TEST_F(TForm2Test, QuittingWhileConnectedCheckpointsEverySecondCounted) {
 
 TEST_F(TForm2Test, CloseButtonOnlyHidesAndNeverAsks) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(boxes.confirms.empty());
@@ -154,27 +157,27 @@ TEST_F(TForm2Test, CloseButtonOnlyHidesAndNeverAsks) {
 }
 
 TEST_F(TForm2Test, TrayDoubleClickShowsTheWindowAndClosesTheDialogs) {
-    ShowAndPaint();
+    Start();
     form1->show();
-    form3.show();
+    form3->show();
     form->TrayIconActivated(QSystemTrayIcon::Trigger);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form1->isVisible());
     form->TrayIconActivated(QSystemTrayIcon::DoubleClick);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form1->isVisible());
-    EXPECT_FALSE(form3.isVisible());
+    EXPECT_FALSE(form3->isVisible());
 }
 
 TEST_F(TForm2Test, TrayContextClosesTheSettingsAndOpensThePopup) {
-    ShowAndPaint();
+    Start();
     form1->show();
-    form3.show();
+    form3->show();
     form->TrayIconActivated(QSystemTrayIcon::Context);
     auto* popup = Find<QMenu>("PopupMenu1");
     EXPECT_TRUE(popup->isVisible());
     EXPECT_FALSE(form1->isVisible());
-    EXPECT_TRUE(form3.isVisible());
+    EXPECT_TRUE(form3->isVisible());
     EXPECT_EQ(popup->defaultAction()->objectName(), "N21");
     QStringList texts;
     for (QAction* action : popup->actions()) {
@@ -189,7 +192,7 @@ TEST_F(TForm2Test, TrayContextClosesTheSettingsAndOpensThePopup) {
 // request brings it to the front. Once a tray is there, the usual behaviour returns.
 TEST_F(TForm2Test, WithoutATrayTheWindowStaysReachable) {
     trayAvailable = false;
-    ShowAndPaint();
+    Start();
     EXPECT_TRUE(form->isVisible());
 
     QTest::mouseClick(form->CloseButton(), Qt::LeftButton);
@@ -211,7 +214,7 @@ TEST_F(TForm2Test, WithoutATrayTheWindowStaysReachable) {
 
 TEST_F(TForm2Test, QuitQuestionIsAskedOnceAtATime) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     QAction* exit = Find<QMenu>("PopupMenu1")->findChild<QAction*>("N31");
     boxes.answers = {false};
     boxes.whileOpen = [&] {
@@ -225,7 +228,7 @@ TEST_F(TForm2Test, QuitQuestionIsAskedOnceAtATime) {
 
 TEST_F(TForm2Test, WindowIsCentredFirstAndComesBackWhereItWasLeft) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     const QRect screen = form->screen()->availableGeometry();
     EXPECT_LE((form->geometry().center() - screen.center()).manhattanLength(), 2);
     form->move(40, 30);
@@ -236,7 +239,7 @@ TEST_F(TForm2Test, WindowIsCentredFirstAndComesBackWhereItWasLeft) {
 
 TEST_F(TForm2Test, MovingCaptionStartsAgainOnEveryShowAndStopsWhenOff) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     auto* capt = form->Caption();
     ticks.Run("Timer1", 1100);
     EXPECT_TRUE(capt->text().startsWith("   "));
@@ -255,7 +258,7 @@ TEST_F(TForm2Test, MovingCaptionStartsAgainOnEveryShowAndStopsWhenOff) {
 
 TEST_F(TForm2Test, HiddenStatusBarLeavesTheBottomToTheTotals) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     auto* result = Find<QWidget>("Result");
     auto* table = Find<QWidget>("Table");
     EXPECT_EQ(result->geometry(), QRect(0, 322, 267, 33));
@@ -424,7 +427,7 @@ bool BevelReachesTheEdges(BevelPanel* panel) {
 
 TEST_F(TForm2Test, BevelsReachThePanelsRightAndBottomEdges) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     for (const char* name : {"Zakr", "Svernut"}) {
         EXPECT_TRUE(BevelReachesTheEdges(Find<BevelPanel>(name))) << name;
     }
@@ -455,7 +458,7 @@ protected:
         }
         dir.Write("Data.data", test::Bytes(sessions));
         Store([](TOptionRec& o) { o.ShowOnStart = true; });
-        ShowAndPaint();
+        Start();
         core->Tracker().LoadDayTable();
         ticks["MainTimer"].Step();  // the next tick shows the rebuilt table
         table = Find<QTableWidget>("Table");
@@ -541,7 +544,7 @@ TEST_F(DayTableViewTest, DeleteKeyClosesAnOpenMenuFirst) {
 // highlight colours, which no scheme changes, not in the scheme's text colour.
 TEST_F(TForm2Test, ThePickedSectionOfTheDateFieldWearsTheDesktopsHighlight) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     auto* picker = Find<QDateEdit>("DateTime");
     picker->setFocus();
     picker->setSelectedSection(QDateTimeEdit::DaySection);
@@ -564,7 +567,7 @@ TEST_F(TForm2Test, ThePickedSectionOfTheDateFieldWearsTheDesktopsHighlight) {
 // steps no day, as a click on the text does not.
 TEST_F(TForm2Test, AClickOnTheDateFieldsFrameStepsNoDay) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     auto* picker = Find<QDateEdit>("DateTime");
     const QDate picked = picker->date();
     for (int y : {picker->height() - 1, picker->height() - 2, 0, 1}) {
@@ -577,7 +580,7 @@ TEST_F(TForm2Test, AClickOnTheDateFieldsFrameStepsNoDay) {
 
 TEST_F(TForm2Test, CalendarOpensRightAlignedToThePickerInsideTheScreen) {
     Store([](TOptionRec& o) { o.ShowOnStart = true; });
-    ShowAndPaint();
+    Start();
     auto* picker = Find<QDateEdit>("DateTime");
     const QRect screen = picker->screen()->availableGeometry();
     QWidget* calendar = picker->calendarWidget()->window();

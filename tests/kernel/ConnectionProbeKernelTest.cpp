@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ struct CaseName {
 };
 
 int ProbeCount() {
-    return MakeSystemConnectionProbe()->ActivePppLinkCount();
+    return MakeSystemConnectionProbe()->ActiveConnectionCount();
 }
 
 constexpr LinkSpec kActivePpp{LinkType::Ppp, true, true};
@@ -110,6 +112,87 @@ TEST_P(ProbeLosses, CountDropsWithEachLostLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernel, ProbeLosses, ::testing::ValuesIn(kLossCases), CaseName());
+
+// Links as a mobile modem, a phone's tethering and pppd make them: a raw-IP wwan0, an
+// Ethernet-like usb0 and PPP links, counted as [Links] Count chooses.
+struct NamedLink {
+    const char* name;
+    LinkSpec spec;
+};
+
+constexpr LinkSpec kActiveTun{LinkType::Tun, true, true};
+constexpr LinkSpec kActiveTap{LinkType::Tap, true, true};
+
+struct ChosenCase {
+    const char* name;
+    std::vector<std::string> count;
+    std::vector<NamedLink> links;
+    int expected;
+};
+
+const ChosenCase kChosenCases[] = {
+    {"DefaultCountsNoOtherLink", {"ppp"}, {{"wwan0", kActiveTun}, {"usb0", kActiveTap}}, 0},
+    {"DefaultCountsThePppLink", {"ppp"}, {{"ppp0", kActivePpp}, {"wwan0", kActiveTun}}, 1},
+    {"MobileLinkByPattern", {"ppp", "wwan*"}, {{"wwan0", kActiveTun}}, 1},
+    {"MobileLinkThatIsDown", {"wwan*"}, {{"wwan0", {LinkType::Tun, false, true}}}, 0},
+    {"MobileLinkWithoutCarrier", {"wwan*"}, {{"wwan0", {LinkType::Tun, true, false}}}, 0},
+    {"TetheringByName", {"usb0"}, {{"usb0", kActiveTap}, {"usb1", kActiveTap}}, 1},
+    {"OtherNamesAreNotCounted", {"usb0"}, {{"usb1", kActiveTap}, {"wwan0", kActiveTun}}, 0},
+    {"TwoChosenLinksAreOneConnection",
+     {"wwan*", "usb0"},
+     {{"wwan0", kActiveTun}, {"usb0", kActiveTap}},
+     1},
+    {"PppOverAMobileLinkIsOneConnection",
+     {"ppp", "wwan*"},
+     {{"wwan0", kActiveTun}, {"ppp0", kActivePpp}},
+     1},
+    {"TwoPppLinksOverAMobileLinkAreNoConnection",
+     {"ppp", "wwan*"},
+     {{"wwan0", kActiveTun}, {"ppp0", kActivePpp}, {"ppp1", kActivePpp}},
+     2},
+    {"PppLeftOutIsNotCounted", {"wwan*"}, {{"ppp0", kActivePpp}}, 0},
+    {"PppLinkByName", {"ppp1"}, {{"ppp0", kActivePpp}, {"ppp1", kActivePpp}}, 1},
+};
+
+void PrintTo(const ChosenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProbeCountsChosenLinks : public PrivateNetworkTest,
+                               public ::testing::WithParamInterface<ChosenCase> {};
+
+TEST_P(ProbeCountsChosenLinks, AsTheSettingsChoose) {
+    const ChosenCase& c = GetParam();
+    std::vector<TunLink> links;
+    for (const NamedLink& link : c.links) {
+        links.emplace_back(link.name, link.spec);
+    }
+    std::unique_ptr<ConnectionProbe> probe = MakeSystemConnectionProbe();
+    probe->CountLinks(CountedLinks::FromEntries(c.count));
+    EXPECT_EQ(probe->ActiveConnectionCount(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernel, ProbeCountsChosenLinks, ::testing::ValuesIn(kChosenCases),
+                         CaseName());
+
+// What the settings show to choose from: every link but the loopback, with its kind and state.
+TEST_F(PrivateNetworkTest, PresentLinksShowKindAndState) {
+    std::vector<TunLink> links;
+    links.emplace_back("wwan0", kActiveTun);
+    links.emplace_back("usb0", LinkSpec{LinkType::Tap, false, true});
+    links.emplace_back("ppp0", kActivePpp);
+    links.emplace_back("tun0", kActiveTun);
+    std::vector<PresentLink> present = MakeSystemConnectionProbe()->PresentLinks();
+    std::sort(present.begin(), present.end(),
+              [](const PresentLink& a, const PresentLink& b) { return a.name < b.name; });
+    const std::vector<PresentLink> expected{
+        {"ppp0", LinkKind::Ppp, Metered::NotReported, true},
+        {"tun0", LinkKind::Other, Metered::NotReported, true},
+        {"usb0", LinkKind::Ethernet, Metered::NotReported, false},
+        {"wwan0", LinkKind::Mobile, Metered::NotReported, true},
+    };
+    EXPECT_EQ(present, expected);
+}
 
 }  // namespace
 }  // namespace orvetto::test

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/DateTimeText.h"
@@ -26,14 +28,21 @@ private:
     long long milliseconds_ = 0;
 };
 
-// Answers with whatever connection count the test set last.
+// Answers with whatever connection count the test set last, keeps the links it was told to
+// count and shows the links the test gave it.
 class FakeProbe final : public ConnectionProbe {
 public:
-    int ActivePppLinkCount() const override { return count_; }
+    int ActiveConnectionCount() const override { return count_; }
+    void CountLinks(const CountedLinks& links) override { counted_ = links; }
+    std::vector<PresentLink> PresentLinks() const override { return present_; }
     void Set(int count) { count_ = count; }
+    void SetPresent(std::vector<PresentLink> present) { present_ = std::move(present); }
+    const CountedLinks& Counted() const { return counted_; }
 
 private:
     int count_ = 0;
+    CountedLinks counted_;
+    std::vector<PresentLink> present_;
 };
 
 }  // namespace orvetto::test

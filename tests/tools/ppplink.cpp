@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ppplink: holds network interfaces up the way pppd holds its links, for tests.
 //
-//   ppplink [--ppp N] [--no-carrier M] [--other K] [--name-prefix P]
+//   ppplink [--ppp N] [--no-carrier M] [--other K] [--raw-ip R] [--name-prefix P]
 //
 // Creates N PPP links that are up with carrier, M PPP links that are up without carrier and K
-// Ethernet-like (tap) links in the current network namespace, prints "ready" once the kernel
+// Ethernet-like (tap) and R raw-IP links as a mobile modem makes them (tuns of no link-layer
+// type), both up with carrier, in the current network namespace, prints "ready" once the kernel
 // shows all of them so, and keeps them until stdin reaches end of file or SIGTERM, SIGINT or
 // SIGHUP arrives. The links go with their descriptors; then it prints "down S", S being the
 // seconds they were up.
@@ -36,6 +37,7 @@ struct Options {
     int ppp = 0;
     int noCarrier = 0;
     int other = 0;
+    int rawIp = 0;
     std::string namePrefix = "link";
 };
 
@@ -66,6 +68,8 @@ Options ParseOptions(int argc, char* argv[]) {
             options.noCarrier = ParseCount(option, value);
         } else if (option == "--other") {
             options.other = ParseCount(option, value);
+        } else if (option == "--raw-ip") {
+            options.rawIp = ParseCount(option, value);
         } else if (option == "--name-prefix") {
             options.namePrefix = value;
         } else {
@@ -84,6 +88,7 @@ std::vector<TunLink> CreateLinks(const Options& options) {
         {options.ppp, {LinkType::Ppp, true, true}},
         {options.noCarrier, {LinkType::Ppp, true, false}},
         {options.other, {LinkType::Tap, true, true}},
+        {options.rawIp, {LinkType::Tun, true, true}},
     };
     std::vector<TunLink> links;
     for (const Group& group : groups) {

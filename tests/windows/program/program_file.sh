@@ -24,6 +24,6 @@ expect Manifest=yes
 expect IconSizes=16,24,32,48,64,128,256
 grep -q '^LegalCopyright=Copyright (C) 2026 Orvetto authors' <<<"$facts" || fail "no copyright"
 # The system's DLLs only: no Qt, no C++ run time, no libgcc or winpthreads of the compiler.
-foreign=$(sed -n 's/^Imports=//p' <<<"$facts" | grep -viE '^(advapi32|authz|comdlg32|d3d9|d3d11|dwmapi|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$' || true)
+foreign=$(sed -n 's/^Imports=//p' <<<"$facts" | grep -viE '^(advapi32|authz|comdlg32|d3d9|d3d11|dwmapi|dxgi|gdi32|imm32|iphlpapi|kernel32|msvcrt|netapi32|ole32|oleaut32|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+)\.dll$' || true)
 [ -z "$foreign" ] || fail "orvetto.exe needs DLLs that Windows does not have: $foreign"
 echo "PASS: orvetto.exe is one GUI program with its resources"

@@ -43,7 +43,7 @@ windows_colour='#0000FF' panels_colour='#00FF00' accents_colour='#FF0000'
 
 start_program
 await 60 "the program's icon in the tray" tray_icon_drawn
-await 30 "the window to hide into the tray at its first paint" main_window_hidden_after_start
+main_window_hidden || fail "a start into the tray showed the main window"
 await 10 "the Run value of a first start" run_value_is '"C:\Orvetto\orvetto.exe"'
 tray_double_click
 await 10 "the main window" main_window_shown

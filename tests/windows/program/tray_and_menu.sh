@@ -21,9 +21,7 @@ open_record=$WINEPREFIX/drive_c/open-record.txt
 
 start_program
 await 60 "the program's icon in the tray" tray_icon_drawn
-await 30 "the window to hide into the tray at its first paint" main_window_hidden_after_start
-sleep 1
-main_window_hidden || fail "the window came back after hiding at start"
+main_window_hidden || fail "a start into the tray showed the main window"
 await 5 "no taskbar button for a program in the tray" taskbar_buttons_are 0
 screenshot tray
 

@@ -83,12 +83,6 @@ shown_window() {
 main_window() { shown_window '^Qt[0-9]+QWindowIcon$' Orvetto; }
 main_window_shown() { main_window >/dev/null; }
 main_window_hidden() { ! main_window_shown; }
-# The main window made, as it is at its first showing, and hidden: before that it is in no list,
-# which main_window_hidden would take for a window gone into the tray.
-main_window_hidden_after_start() {
-    windows_list | awk -F'\t' '$4 ~ /^Qt[0-9]+QWindowIcon$/ && $5 == "Orvetto" {
-        made = 1; if ($3 == 1) shown = 1 } END { exit !(made && !shown) }'
-}
 # Qt's menus and boxes: a popup, and a dialog of the captions the program gives them.
 menu_window() { shown_window '^Qt[0-9]+QWindowPopup' Orvetto; }
 menu_shown() { menu_window >/dev/null; }
