@@ -15,13 +15,12 @@
 set -u
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/desktop.sh
 . "$(dirname "$0")/../../tests/e2e/desktop.sh"
+# shellcheck source-path=SCRIPTDIR source=startup.sh
+. "$(dirname "$0")/startup.sh"
 
 readonly settle_seconds=10
 readonly wakeup_seconds=10
-readonly ratio_goal=1.3
 readonly timer_wakeups_per_second=4
-
-now_ns() { date +%s%N; }
 
 # Context switches of all the process's threads: each is a wakeup, or a preemption.
 context_switches() {
@@ -39,30 +38,12 @@ cpu_ms() {
 # such as the shared libraries, which other programs share).
 resident_kib() { awk '/^(VmRSS|RssAnon)/ { printf "%s ", $2 }' "/proc/$1/status"; }
 
-# prepare NAME PROGRAM: the program in a folder of its own, started there once. That first start
-# reads the libraries from disk and makes the program's files; the measured starts find them in
-# place, as every start after the first does.
-prepare() {
-    local folder=$scratch/$1
-    install_program "$2" "$folder"
-    new_session "$folder/session"
-    start_copy "$1-first" "$folder/$(basename "$2")" "$folder/session"
-    await 30 "$1's icon in the tray" has_tray_icon "$started_pid"
-    stop_process "$started_pid"
-}
-
 # measure_run NAME PROGRAM RUN: one start of the prepared PROGRAM; appends
 # "NAME start_ms cpu_ms rss_kib anonymous_kib wakeups/s" to the figures.
 measure_run() {
-    local name=$1 folder=$scratch/$1 pid began embedded cpu
-    began=$(now_ns)
-    start_copy "$name-$3" "$folder/$(basename "$2")" "$folder/session"
-    pid=$started_pid
-    until has_tray_icon "$pid"; do
-        process_running "$pid" || fail "$name ended before its icon came into the tray"
-        [ $(($(now_ns) - began)) -lt 30000000000 ] || fail "$name's icon never came into the tray"
-    done
-    embedded=$(now_ns)
+    local name=$1 pid cpu
+    start_until_shown "$name" "$2" "$3" has_tray_icon
+    pid=$run_pid
     cpu=$(cpu_ms "$pid")
     sleep "$settle_seconds"
     local rss anonymous switches_before switches_after counted_from counted_to
@@ -74,7 +55,7 @@ measure_run() {
     counted_to=$(now_ns)
     process_running "$pid" || fail "$name ended in the tray"
     stop_process "$pid"
-    awk -v name="$name" -v start=$(((embedded - began) / 1000000)) -v cpu="$cpu" -v rss="$rss" \
+    awk -v name="$name" -v start="$run_start_ms" -v cpu="$cpu" -v rss="$rss" \
         -v anonymous="$anonymous" -v switches=$((switches_after - switches_before)) \
         -v ns=$((counted_to - counted_from)) \
         'BEGIN { printf "%s %d %d %d %d %.2f\n", name, start, cpu, rss, anonymous,
@@ -83,22 +64,17 @@ measure_run() {
 }
 
 report() {
-    awk -v goal="$ratio_goal" -v timers="$timer_wakeups_per_second" '
+    awk -v goal="$ratio_goal" -v timers="$timer_wakeups_per_second" "$awk_median"'
         # The median of a column over the runs of one program.
-        function median(program, column,    count, list, i, j, swap) {
-            count = n[program]
-            for (i = 1; i <= count; i++)
+        function column_median(program, column,    list, i) {
+            for (i = 1; i <= n[program]; i++)
                 list[i] = figure[program, column, i]
-            for (i = 1; i <= count; i++)
-                for (j = i + 1; j <= count; j++)
-                    if (list[j] < list[i]) { swap = list[i]; list[i] = list[j]; list[j] = swap }
-            return count % 2 ? list[(count + 1) / 2] : (list[count / 2] + list[count / 2 + 1]) / 2
+            return median(list, n[program])
         }
-        function verdict(ok) { return ok ? "met" : "MISSED" }
         # One figure of both programs: the medians, their ratio and, with a goal, how it stands.
         function line(title, column, scale, format, with_goal,    o, b) {
-            o = median("orvetto", column) / scale
-            b = median("baseline", column) / scale
+            o = column_median("orvetto", column) / scale
+            b = column_median("baseline", column) / scale
             printf "%-26s" format format "%7.2f×", title, o, b, o / b
             if (with_goal)
                 printf "   goal ≤ %.1f×: %s", goal, verdict(o <= goal * b)
@@ -115,7 +91,7 @@ report() {
             line("processor time (ms)", 3, 1, "%10d", 0)
             line("resident memory (MiB)", 4, 1024, "%10.1f", 1)
             line("  of it not shared (MiB)", 5, 1024, "%10.1f", 0)
-            wake_o = median("orvetto", 6); wake_b = median("baseline", 6)
+            wake_o = column_median("orvetto", 6); wake_b = column_median("baseline", 6)
             printf "%-26s%10.2f%10.2f%+8.2f   goal ≤ baseline + %d: %s\n",
                 "wakeups in the tray (/s)", wake_o, wake_b, wake_o - wake_b, timers,
                 verdict(wake_o <= wake_b + timers)
@@ -123,30 +99,16 @@ report() {
 }
 
 run_measurements() {
-    local orvetto=$1 baseline=$2 repetitions=$3 run
+    local orvetto=$1 baseline=$2 repetitions=$3
     desktop_begin bench-startup
     start_desktop
-    prepare orvetto "$orvetto"
-    prepare baseline "$baseline"
+    prepare orvetto "$orvetto" has_tray_icon process_gone
+    prepare baseline "$baseline" has_tray_icon process_gone
     echo "program start_ms cpu_ms rss_kib anonymous_kib wakeups_per_s"
-    for ((run = 1; run <= repetitions; run++)); do
-        # Which one goes first changes from run to run.
-        if ((run % 2)); then
-            measure_run orvetto "$orvetto" "$run"
-            measure_run baseline "$baseline" "$run"
-        else
-            measure_run baseline "$baseline" "$run"
-            measure_run orvetto "$orvetto" "$run"
-        fi
-    done
+    take_turns "$repetitions" measure_run "$orvetto" "$baseline"
     report
 }
 
-if [ "$#" -lt 2 ] || [ "$#" -gt 3 ]; then
-    fail "usage: $0 ORVETTO TRAY_BASELINE [REPETITIONS]"
-fi
-for binary in "$1" "$2"; do
-    [ -x "$binary" ] || fail "$binary is not an executable"
-done
+check_programs "$@"
 require_desktop_tools
 run_measurements "$1" "$2" "${3:-5}"
