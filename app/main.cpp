@@ -15,6 +15,7 @@
 #include "platform/RunningCopy.h"
 #include "ui/MessageBoxes.h"
 #include "ui/TForm2.h"
+#include "ui/TimerTicks.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ int main(int argc, char* argv[]) {
                           orvetto::MakeSystemAutostart(orvetto::SystemFileSystem()),
                           orvetto::ProgramFile());
     orvetto::TForm2 form2(core);
+    // The tracker's timer is the main window's, which shows every tick.
+    core.UseTicks(orvetto::HalfSecondTicks(&form2, "MainTimer"));
     form2.SetHelpFiles(orvetto::HelpFilePlaces(programFolder));
     orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
                                         [&form2] { return form2.ShowForLaterCopy(); });

@@ -105,6 +105,32 @@ void AppCore::Tick() {
     TellDueWarning();
 }
 
+void AppCore::UseTicks(std::unique_ptr<TickSource> ticks) {
+    ticks_ = std::move(ticks);
+    ticks_->OnTick([this] { RunTick(); });
+    ticks_->Start();
+}
+
+void AppCore::RunTick() {
+    if (guardTick_) {
+        guardTick_([this] { Tick(); });
+    } else {
+        Tick();
+    }
+    for (const TickWatcher& watcher : tickWatchers_) {
+        watcher.changed();
+    }
+}
+
+int AppCore::OnTicked(std::function<void()> changed) {
+    tickWatchers_.push_back({++lastWatcherKey_, std::move(changed)});
+    return lastWatcherKey_;
+}
+
+void AppCore::ForgetTicked(int key) {
+    std::erase_if(tickWatchers_, [key](const TickWatcher& watcher) { return watcher.key == key; });
+}
+
 // A clock that names no calendar day leaves the plan at the day numbers' origin.
 std::int64_t AppCore::TodayNumber() const {
     return DayNumber(clock_.Today()).value_or(0);

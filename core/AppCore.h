@@ -10,6 +10,7 @@
 #include "base/FileSystem.h"
 #include "base/StepFailures.h"
 #include "core/SettingsWindow.h"
+#include "core/TickSource.h"
 #include "log/DayView.h"
 #include "log/SessionDeletions.h"
 #include "log/SessionFiles.h"
@@ -25,15 +26,31 @@ namespace orvetto {
 // Finishes each line but the last of a text of several failures, as the error box ends a text.
 using FinishLine = std::function<std::string(const std::string&)>;
 
+// Runs one tick of the tracker as the windows want it run: their guard turns its failure into
+// the error box, so that nothing is thrown back into the event loop.
+using TickGuard = std::function<void(const std::function<void()>& tick)>;
+
 // The program without its windows: the session files, the picked day's view, the tracker, the
-// deletions, the settings and the autostart entry, built once from the file system, the clock
-// and the probe. The windows show what it holds and send it the user's commands; it knows no
-// widget.
+// deletions, the settings, the autostart entry and the tracker's ticks, built once from the file
+// system, the clock and the probe. The windows show what it holds, are told after each tick and
+// send it the user's commands; it knows no widget.
 class AppCore {
 public:
     AppCore(FileSystem& fileSystem, const std::string& dataDirectory,
             std::unique_ptr<ConnectionProbe> probe, const Clock& clock,
             std::unique_ptr<Autostart> autostart, std::string programPath);
+    ~AppCore() = default;
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    // The tracker runs on these ticks from now on: each runs Tick, through the guard when there
+    // is one, then tells the watchers. The ticks end with the core, before what they drive.
+    void UseTicks(std::unique_ptr<TickSource> ticks);
+    void GuardTicks(TickGuard guard) { guardTick_ = std::move(guard); }
+    // Called after each tick, whether it failed or not, in the order added, until forgotten by
+    // the key returned.
+    int OnTicked(std::function<void()> changed);
+    void ForgetTicked(int key);
 
     // A window that shows the settings; ApplyOptions calls the windows in the order added.
     void AddSettingsWindow(SettingsWindow& window) { settingsWindows_.push_back(&window); }
@@ -59,7 +76,9 @@ public:
     void SaveCountedTime() { tracker_.SaveCountedTime(); }
 
     const DayView& View() const { return view_; }
-    const std::string& StatusText() const { return tracker_.StatusText(); }
+    bool SessionActive() const { return tracker_.SessionActive(); }
+    // The running session's time as it is counted.
+    TDateTime Elapsed() const { return tracker_.Elapsed(); }
     const std::string& DataDirectory() const { return files_.Directory(); }
     const TOption& Options() const { return options_; }
     const IniSettings& Ini() const { return ini_; }
@@ -84,7 +103,6 @@ public:
     // WarnPercent or the whole allowance: once per period each, across restarts.
     using AllowanceWarning = std::function<void(const std::string&, const std::string&)>;
     void OnAllowanceWarning(AllowanceWarning tell) { tellWarning_ = std::move(tell); }
-    SessionTracker& Tracker() { return tracker_; }
 
 private:
     TSchemeRec ShownColours() const;
@@ -97,6 +115,7 @@ private:
     // period.
     void AddUnlogged(PeriodUsage& usage) const;
     void TellDueWarning();
+    void RunTick();
 
     FileSystem& fileSystem_;
     std::unique_ptr<ConnectionProbe> probe_;
@@ -115,6 +134,15 @@ private:
     // The logged sessions of the period that holds today, counted when the log changes.
     PeriodUsage loggedUsage_;
     AllowanceWarning tellWarning_;
+    TickGuard guardTick_;
+    struct TickWatcher {
+        int key;
+        std::function<void()> changed;
+    };
+    std::vector<TickWatcher> tickWatchers_;
+    int lastWatcherKey_ = 0;
+    // Last, so that the ticks end first.
+    std::unique_ptr<TickSource> ticks_;
 };
 
 }  // namespace orvetto

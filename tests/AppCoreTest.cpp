@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTimeText.h"
 #include "core/AppCore.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
+#include "support/SteppedTicks.h"
 #include "support/TempDir.h"
 
 namespace orvetto {
@@ -192,7 +194,8 @@ TEST_F(AppCoreTest, CommandsReachTheTrackerAndTheLog) {
 
     link->Set(1);
     core->Tick();
-    EXPECT_EQ(core->StatusText(), std::string(kStatusOnlinePrefix) + "0:00:00");
+    EXPECT_TRUE(core->SessionActive());
+    EXPECT_EQ(TimeText(core->Elapsed()), "0:00:00");
     // Yesterday is picked: the last row is no running session's and may go.
     std::vector<std::string> refusals;
     const DeletionDialogs dialogs{[](const std::string&) { return true; },
@@ -200,6 +203,38 @@ TEST_F(AppCoreTest, CommandsReachTheTrackerAndTheLog) {
     core->DeleteRow(1, dialogs);
     EXPECT_TRUE(refusals.empty());
     EXPECT_TRUE(test::Records(dir.Read("Data.data")).empty());
+}
+
+// The ticks given to the core start at once; each runs the tracker through the guard and then
+// tells the watchers in the order added, a tick that failed too, until a watcher is forgotten.
+TEST_F(AppCoreTest, TicksRunThroughTheGuardAndTellTheWatchersInOrder) {
+    auto ticks = std::make_unique<test::SteppedTicks>();
+    const test::SteppedTicks& stepped = *ticks;
+    std::vector<std::string> told;
+    core->GuardTicks([&](const std::function<void()>& tick) {
+        try {
+            tick();
+            told.push_back("ran " + TimeText(core->Elapsed()));
+        } catch (const std::exception&) {
+            told.emplace_back("failed");
+        }
+    });
+    const int first = core->OnTicked([&] { told.emplace_back("first"); });
+    core->OnTicked([&] { told.emplace_back("second"); });
+    core->UseTicks(std::move(ticks));
+    EXPECT_TRUE(stepped.Running());
+
+    std::filesystem::create_directory(dir.File("Process"));  // no checkpoint can be written
+    link->Set(1);
+    stepped.Step();
+    stepped.Step();
+    std::filesystem::remove(dir.File("Process"));
+    core->ForgetTicked(first);
+    stepped.Step();
+    const std::vector<std::string> expected{"ran 0:00:00", "first",  "second",      "failed",
+                                            "first",       "second", "ran 0:00:01", "second"};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(TimeText(test::Records(dir.Read("Process")).at(0).Duration), "0:00:01");
 }
 
 }  // namespace

@@ -76,11 +76,9 @@ TEST_F(SessionTrackerTest, AccountsTwoTicksPerSecondAndLogsEverySecondAccounted)
         }
         EXPECT_EQ(checkpoints, c.checkpointTicks);
         EXPECT_EQ(TimeText(tracker.Elapsed()), TimeText(c.secondsAccounted * kOneSecond));
-        EXPECT_EQ(tracker.StatusText(),
-                  "  Подключено в течении " + TimeText(c.secondsAccounted * kOneSecond));
+        EXPECT_TRUE(tracker.SessionActive());
 
         Tick(0);
-        EXPECT_EQ(tracker.StatusText(), "  Подключения нет");
         EXPECT_FALSE(tracker.SessionActive());
         EXPECT_FALSE(dir.Exists("Process"));
         std::vector<TSessionRec> log = Log();
@@ -309,7 +307,6 @@ TEST_F(SessionTrackerTest, ProbeErrorEndsTheTickBeforeAnyChange) {
     EXPECT_THROW(failing.Tick(), ERasError);
     EXPECT_FALSE(failing.SessionActive());
     EXPECT_EQ(failing.TickCount(), 0);
-    EXPECT_EQ(failing.StatusText(), "  Подключения нет");
 }
 
 }  // namespace

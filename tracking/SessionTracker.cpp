@@ -14,7 +14,6 @@ SessionTracker::SessionTracker(const ConnectionProbe& probe, const Clock& clock,
 void SessionTracker::Tick() {
     if (!Connected()) {
         if (sessionActive_) {
-            statusText_ = kStatusOffline;
             EndSession();
         } else if (!ended_.empty()) {
             LogEndedSessions();
@@ -32,7 +31,6 @@ void SessionTracker::Tick() {
         currentSession_.EndTime = clock_.TimeOfDay();
         secondsUnsaved_ = true;
     }
-    statusText_ = kStatusOnlinePrefix + TimeText(elapsed_);
     if (tickCount_ >= 2 * saveInterval_) {
         CheckpointRunningSession();
         tickCount_ = 0;

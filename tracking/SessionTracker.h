@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "base/Clock.h"
@@ -13,9 +12,6 @@
 #include "platform/ConnectionProbe.h"
 
 namespace orvetto {
-
-inline constexpr const char* kStatusOffline = "  Подключения нет";
-inline constexpr const char* kStatusOnlinePrefix = "  Подключено в течении ";
 
 // Turns the probe's answers on the 500 ms ticks into sessions: two connected ticks account one
 // second, a checkpoint goes to `Process` every SaveInterval seconds, and the session ends when
@@ -48,7 +44,6 @@ public:
     int TickCount() const { return tickCount_; }
     TDateTime Elapsed() const { return elapsed_; }
     const TSessionRec& CurrentSession() const { return currentSession_; }
-    const std::string& StatusText() const { return statusText_; }
 
 private:
     bool Connected() const { return probe_.ActiveConnectionCount() == 1; }
@@ -82,7 +77,6 @@ private:
     // one, or else the running one. Until it does, a checkpoint found there belongs to some
     // earlier session and goes into the log before it is replaced.
     bool checkpointIsOurs_ = false;
-    std::string statusText_ = kStatusOffline;
 };
 
 }  // namespace orvetto

@@ -98,6 +98,11 @@ StatisticsWindow::StatisticsWindow(AppCore& core)
     setWindowTitle("Статистика");
     BuildControls();
     PaintScheme(core_.Options().SchemeColors);
+    tickWatch_ = core_.OnTicked([this] { FollowTick(); });
+}
+
+StatisticsWindow::~StatisticsWindow() {
+    core_.ForgetTicked(tickWatch_);
 }
 
 void StatisticsWindow::BuildControls() {

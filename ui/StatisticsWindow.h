@@ -28,13 +28,15 @@ class StatisticsWindow : public ChromeWindow, public SettingsWindow {
 public:
     static constexpr int kPeriodsShown = 12;
 
+    // While shown, the window follows the core's ticks.
     explicit StatisticsWindow(AppCore& core);
+    ~StatisticsWindow() override;
+    StatisticsWindow(const StatisticsWindow&) = delete;
+    StatisticsWindow& operator=(const StatisticsWindow&) = delete;
 
     // Shows the current period and brings the window to the front: the first time centred over
     // owner, or on the screen when owner is hidden, afterwards where it was left.
     void Open(const QWidget* owner);
-    // One tick of the tracker, after the core's: a shown window follows it.
-    void FollowTick();
     void ShowSettings(const TOption& options) override;
 
     const BillingPeriod& ShownPeriod() const { return shown_; }
@@ -46,6 +48,7 @@ private:
     };
 
     void BuildControls();
+    void FollowTick();
     Figure AddFigure(const char* name, const QString& caption, int column, int row);
     void PaintScheme(const TSchemeRec& scheme);
     void PlaceFirstTime(const QWidget* owner);
@@ -60,6 +63,7 @@ private:
     void ArrangeForPrices(bool prices);
 
     AppCore& core_;
+    int tickWatch_ = 0;
     bool placedOnce_ = false;
     BillingPeriod shown_;
     PeriodUsage current_;

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <initializer_list>
 
+#include "base/DateTimeText.h"
 #include "plan/PeriodUsage.h"
 #include "platform/DesktopOpener.h"
 #include "ui/BevelPanel.h"
@@ -53,6 +54,9 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+const char* const kStatusOffline = "  Подключения нет";
+const char* const kStatusOnlinePrefix = "  Подключено в течении ";
+
 const char* const kQuitQuestion =
     "Если закрыть Orvetto, то он не сможет следить за подключением к интернету.\n"
     "Вы действительно хотите закрыть Orvetto?";
@@ -62,7 +66,6 @@ const char* const kQuitQuestion =
 TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     : ChromeWindow("Form2", {267, 372}, "", 253),
       core_(core),
-      trackerTicks_(makeTicks(this, "MainTimer")),
       captionTicks_(makeTicks(this, "Timer1")) {
     InitResources();
     helpFiles_ = {core_.DataDirectory() + HelpFileName()};
@@ -81,7 +84,10 @@ TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     core_.AddSettingsWindow(*this);
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() {
+    core_.ForgetTicked(tickWatch_);
+    core_.GuardTicks({});
+}
 
 TForm1& TForm2::SettingsDialog() {
     if (form1_ == nullptr) {
@@ -116,8 +122,8 @@ void TForm2::StartUp() {
         QSignalBlocker quiet(datePicker_);
         datePicker_->setDate(ToQDate(core_.View().picked));
     }
-    // A failure here is shown once the event loop runs, as a tick's is: the tray icon and the
-    // tracker's timer are set up first, and the ticks go on while the box is open.
+    // A failure here is shown once the event loop runs, as a tick's is: the tray icon is set up
+    // first, and the core's ticks go on while the box is open.
     RunTimerHandler(this, [this] { core_.LoadDayTable(); });
     ShowDayView();
     BuildTray();
@@ -125,7 +131,8 @@ void TForm2::StartUp() {
     core_.OnAllowanceWarning([this](const std::string& title, const std::string& text) {
         TellAllowanceWarning(Text(title), Text(text));
     });
-    trackerTicks_->Start();
+    core_.GuardTicks([this](const std::function<void()>& tick) { RunTimerHandler(this, tick); });
+    tickWatch_ = core_.OnTicked([this] { ShowDayView(); });
 }
 
 // The tray's own balloon where the icon is Qt's; the desktop's notices where the icon is the
@@ -329,11 +336,6 @@ void TForm2::OpenFromTray() {
     }
 }
 
-void TForm2::TrackerTick() {
-    RunTimerHandler(this, [this] { core_.Tick(); });
-    ShowDayView();
-}
-
 void TForm2::CaptionTick() {
     Caption()->setText(QString::fromStdU32String(MovingCaption(scrollText_)));
     AdvanceScrollText(scrollText_);
@@ -345,7 +347,7 @@ void TForm2::PickedDayChanged() {
 }
 
 void TForm2::ShowDayView() {
-    statusBar_->setText(Text(core_.StatusText()));
+    statusBar_->setText(StatusLine());
     ShowTrayToolTip();
     const DayView& view = core_.View();
     dayTotalLabel_->setText(Text(view.dayTotal));
@@ -377,6 +379,13 @@ void TForm2::ShowDayView() {
     table_->setRowHidden(0, true);
 }
 
+QString TForm2::StatusLine() const {
+    if (!core_.SessionActive()) {
+        return kStatusOffline;
+    }
+    return kStatusOnlinePrefix + Text(TimeText(core_.Elapsed()));
+}
+
 // The tray icon's tooltip: the program's name and, while a session runs, the status line below
 // it, so the running time shows at a glance without opening the window; with an allowance, what
 // is left of it on a line of its own. Where the desktop shows a label beside the item, it holds
@@ -385,15 +394,13 @@ void TForm2::ShowTrayToolTip() {
     if (notifierItem_ == nullptr) {
         return;
     }
-    const QString status = Text(core_.StatusText());
-    const bool connected = core_.StatusText() != kStatusOffline;
     const QString remaining = Text(RemainingLine(core_.CurrentOutlook()));
     QStringList lines;
     QStringList label;
-    if (connected) {
-        lines << status.trimmed();
+    if (core_.SessionActive()) {
+        lines << StatusLine().trimmed();
         if (core_.Ini().showRunningTime) {
-            label << status.mid(Text(kStatusOnlinePrefix).size());
+            label << Text(TimeText(core_.Elapsed()));
         }
     }
     if (!remaining.isEmpty()) {

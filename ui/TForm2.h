@@ -39,13 +39,14 @@ class TForm3;
 inline constexpr const char* kHelpNotFound = "Файл справки не найден: ";
 
 // The main window: the picked day's sessions with the day and month totals, the status line,
-// the tray icon with its menu, and the ticks that drive the tracker and the moving caption. It
-// shows what the core holds and sends it the user's commands.
+// the tray icon with its menu, and the ticks of the moving caption. It shows what the core holds,
+// again after each of the core's ticks, whose failures it shows as the error box, and sends the
+// core the user's commands.
 class TForm2 : public ChromeWindow, public SettingsWindow {
     Q_OBJECT
 
 public:
-    // The ticks come from makeTicks: half-second timers unless the tests step them.
+    // The caption's ticks come from makeTicks: a half-second timer unless the tests step it.
     explicit TForm2(AppCore& core, const TickSourceFactory& makeTicks = HalfSecondTicks);
     ~TForm2() override;
     TForm2(const TForm2&) = delete;
@@ -118,16 +119,17 @@ private:
     void ArrangeBottomPanels();
     void KeepInsideScreen();
     void FollowScreen(QScreen* screen);
-    void TrackerTick();
     void CaptionTick();
     void PickedDayChanged();
     void OpenFromTray();
     void ShowDayView();
+    // The status line: whether a session runs and for how long.
+    QString StatusLine() const;
     void ShowTrayToolTip();
     void TellAllowanceWarning(const QString& title, const QString& text);
 
     AppCore& core_;
-    std::unique_ptr<TickSource> trackerTicks_;
+    int tickWatch_ = 0;
     std::unique_ptr<TickSource> captionTicks_;
     std::vector<std::string> helpFiles_;
     MenuBar menu_;
@@ -162,7 +164,7 @@ private:
     StatusNotifierItem* notifierItem_ = nullptr;
     QMenu* trayMenu_ = nullptr;
 
-    // The statistics window, made when it is first opened; while shown it follows the ticks.
+    // The statistics window, made when it is first opened.
     void OpenStatistics();
     std::unique_ptr<StatisticsWindow> statistics_;
 };

@@ -119,12 +119,6 @@ void TForm2::BuildControls() {
     statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     ArrangeBottomPanels();
 
-    trackerTicks_->OnTick([this] {
-        TrackerTick();
-        if (statistics_ != nullptr) {
-            statistics_->FollowTick();
-        }
-    });
     captionTicks_->OnTick([this] { CaptionTick(); });
     connect(datePicker_, &QDateEdit::dateChanged, this, &TForm2::PickedDayChanged);
     connect(minimiseButton_, &ButtonPanel::released, this, &QWidget::showMinimized);
@@ -194,19 +188,19 @@ void TForm2::FollowScreen(QScreen* shownOn) {
 void TForm2::BuildTray() {
     trayMenu_ = new QMenu(this);
     trayMenu_->setObjectName("PopupMenu1");
-    QAction* n21 = trayMenu_->addAction("Открыть Orvetto");
-    n21->setObjectName("N21");
-    trayMenu_->setDefaultAction(n21);
-    QAction* n22 = trayMenu_->addAction("Статистика");
-    n22->setObjectName("N22");
-    connect(n22, &QAction::triggered, this, &TForm2::OpenStatistics);
-    QAction* n9 = trayMenu_->addAction("Справка");
-    n9->setObjectName("N9");
-    connect(n9, &QAction::triggered, this, &TForm2::OpenHelp);
-    QAction* n31 = trayMenu_->addAction("Выход");
-    n31->setObjectName("N31");
-    connect(n21, &QAction::triggered, this, &TForm2::OpenFromTray);
-    connect(n31, &QAction::triggered, this, &QWidget::close);
+    QAction* openItem = trayMenu_->addAction("Открыть Orvetto");
+    openItem->setObjectName("N21");
+    trayMenu_->setDefaultAction(openItem);
+    QAction* statisticsItem = trayMenu_->addAction("Статистика");
+    statisticsItem->setObjectName("N22");
+    connect(statisticsItem, &QAction::triggered, this, &TForm2::OpenStatistics);
+    QAction* helpItem = trayMenu_->addAction("Справка");
+    helpItem->setObjectName("N9");
+    connect(helpItem, &QAction::triggered, this, &TForm2::OpenHelp);
+    QAction* exitItem = trayMenu_->addAction("Выход");
+    exitItem->setObjectName("N31");
+    connect(openItem, &QAction::triggered, this, &TForm2::OpenFromTray);
+    connect(exitItem, &QAction::triggered, this, &QWidget::close);
 
     rightRelease_ = new TrayMenuRelease(this, [this](QPoint at) { ShowTrayMenu(at); });
     notifierItem_ = new StatusNotifierItem(windowIcon(), trayMenu_, this);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "core/TickSource.h"
-
-class QObject;
-class QTimer;
 
 namespace orvetto {
 
@@ -15,7 +14,8 @@ namespace orvetto {
 using TickSourceFactory =
     std::function<std::unique_ptr<TickSource>(QObject* parent, const char* name)>;
 
-// Ticks from a Qt timer, a child of the window by the given name, every half second.
+// Ticks from a Qt timer, a child of the window by the given name, every half second. The ticks
+// may outlive the window, as the core's do the main window: the timer goes with the window.
 class TimerTicks final : public TickSource {
 public:
     TimerTicks(QObject* parent, const char* name);
@@ -28,7 +28,7 @@ public:
     bool Running() const override;
 
 private:
-    QTimer* timer_;
+    QPointer<QTimer> timer_;
 };
 
 std::unique_ptr<TickSource> HalfSecondTicks(QObject* parent, const char* name);

@@ -15,7 +15,7 @@
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
-#include "support/SteppedTicks.h"
+#include "support/SteppedTimers.h"
 #include "support/TempDir.h"
 #include "ui/DatePicker.h"
 #include "ui/SchemePaint.h"

@@ -14,7 +14,7 @@
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
 #include "support/RecordingOpener.h"
-#include "support/SteppedTicks.h"
+#include "support/SteppedTimers.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
 #include "ui/TForm1.h"
@@ -34,6 +34,7 @@ protected:
         test::StoreOptions(dir, [](TOptionRec& o) { o.ShowOnStart = true; });
         core = test::MakeCore(folder, std::make_unique<test::FakeProbe>(), clock);
         form2 = std::make_unique<TForm2>(*core, ticks.Factory());
+        core->UseTicks(ticks.Make("MainTimer"));
         form2->SetTrayAvailability([] { return true; });
         form1 = &form2->SettingsDialog();
         form3 = &form2->AboutBox();
@@ -155,7 +156,7 @@ TEST_F(MenusAndHelpTest, SubmenuItemDeletesThePickedDay) {
     const TDateTime picked = clock.Today();
     dir.Write("Data.data", test::Bytes({test::Session(picked, Hms(9, 0, 0), Hms(0, 1, 0)),
                                         test::Session(picked - 1, Hms(9, 0, 0), Hms(0, 1, 0))}));
-    core->Tracker().LoadDayTable();
+    core->LoadDayTable();
     boxes.answers = {true};
     Click("MEdit");
     Click("N2");
@@ -172,7 +173,7 @@ TEST_F(MenusAndHelpTest, SubmenuItemDeletesThePickedDay) {
 
 TEST_F(MenusAndHelpTest, DeleteKeyDeletesTheSelectedRow) {
     dir.Write("Data.data", test::Bytes({test::Session(clock.Today(), Hms(9, 0, 0), Hms(0, 1, 0))}));
-    core->Tracker().LoadDayTable();
+    core->LoadDayTable();
     auto* table = Find<QTableWidget>("Table");
     boxes.answers = {true};
     ticks["MainTimer"].Step();  // the next tick shows the rebuilt table

@@ -12,13 +12,14 @@
 #include <map>
 #include <stdexcept>
 
+#include "base/DateTimeText.h"
 #include "options/IniFile.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
-#include "support/SteppedTicks.h"
+#include "support/SteppedTimers.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
 #include "ui/SchemePaint.h"
@@ -69,6 +70,7 @@ struct StatisticsRig {
         probe = fakeProbe.get();
         core = test::MakeCore(dir.Dir(), std::move(fakeProbe), clock);
         form = std::make_unique<TForm2>(*core, ticks.Factory());
+        core->UseTicks(ticks.Make("MainTimer"));
         form->SetTrayAvailability([] { return true; });
         form1 = &form->SettingsDialog();
         form3 = &form->AboutBox();
@@ -78,7 +80,7 @@ struct StatisticsRig {
     // The last minute of today's session, counted on the ticks.
     void RunTodaysLastMinute() {
         probe->Set(1);
-        while (core->StatusText() != std::string(kStatusOnlinePrefix) + "0:01:00") {
+        while (TimeText(core->Elapsed()) != "0:01:00") {
             clock.AdvanceMilliseconds(500);
             ticks["MainTimer"].Step();
         }

@@ -14,19 +14,21 @@
 #include <array>
 #include <filesystem>
 
+#include "base/DateTimeText.h"
 #include "options/IniFile.h"
 #include "support/CoreFixture.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
 #include "support/PresetBoxes.h"
-#include "support/SteppedTicks.h"
+#include "support/SteppedTimers.h"
 #include "support/TempDir.h"
 #include "ui/BevelPanel.h"
 #include "ui/StatusNotifierItem.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
+#include "ui/TimerTicks.h"
 
 namespace orvetto {
 namespace {
@@ -43,6 +45,7 @@ struct MainWindowRig {
         probe_ = probe.get();
         core = test::MakeCore(dir.Dir(), std::move(probe), clock);
         form = std::make_unique<TForm2>(*core, ticks.Factory());
+        core->UseTicks(ticks.Make("MainTimer"));
         form->SetTrayAvailability([this] { return trayAvailable; });
         form1 = &form->SettingsDialog();
         form3 = &form->AboutBox();
@@ -303,6 +306,32 @@ TEST_F(TForm2Test, TrayToolTipShowsTheRunningTimeWhileConnected) {
     EXPECT_EQ(item.Label(), "");
 }
 
+// A tick that fails is shown as the error box once it is over; the window shows the tick all the
+// same, and the next tick runs as any other.
+TEST_F(TForm2Test, AFailingTickIsShownAfterItAndTheTicksGoOn) {
+    Store([](TOptionRec& o) {
+        o.ShowOnStart = true;
+        o.SaveInterval = 1;
+    });
+    Start();
+    std::filesystem::create_directory(dir.File("Process"));  // no checkpoint can be written
+    probe_->Set(1);
+    for (int tick = 0; tick < 2; ++tick) {
+        clock.AdvanceMilliseconds(500);
+        ticks["MainTimer"].Step();
+    }
+    EXPECT_TRUE(boxes.errors.empty());  // not inside the tick
+    EXPECT_EQ(Find<QLabel>("StatusBar")->text(), "  Подключено в течении 0:00:01");
+    QTRY_COMPARE(boxes.errors.size(), std::size_t{1});
+    EXPECT_EQ(boxes.errors[0], "File access denied.");
+
+    std::filesystem::remove(dir.File("Process"));
+    clock.AdvanceMilliseconds(500);
+    ticks["MainTimer"].Step();
+    EXPECT_EQ(TimeText(test::Records(dir.Read("Process")).at(0).Duration), "0:00:01");
+    EXPECT_EQ(Find<QLabel>("StatusBar")->text(), "  Подключено в течении 0:00:01");
+}
+
 // Orvetto.ini turns the label off; a value it cannot read keeps the label and is told once.
 TEST_F(TForm2Test, OrvettoIniTurnsTheRunningTimeLabelOff) {
     const struct {
@@ -402,6 +431,7 @@ TEST(TForm2Start, AnErrorAtStartIsShownWhileTheTrayAndTheTrackerRun) {
     };
     const std::unique_ptr<AppCore> core = test::MakeCore(dir.Dir(), std::move(probe), clock);
     TForm2 form(*core);
+    core->UseTicks(HalfSecondTicks(&form, "MainTimer"));
     EXPECT_TRUE(boxes.errors.empty());  // not inside the window's creation
     QTest::qWait(50);
     ASSERT_EQ(boxes.errors.size(), 1u);
@@ -459,7 +489,7 @@ protected:
         dir.Write("Data.data", test::Bytes(sessions));
         Store([](TOptionRec& o) { o.ShowOnStart = true; });
         Start();
-        core->Tracker().LoadDayTable();
+        core->LoadDayTable();
         ticks["MainTimer"].Step();  // the next tick shows the rebuilt table
         table = Find<QTableWidget>("Table");
         header = table->horizontalHeader();
