@@ -56,7 +56,7 @@ protected:
         form->SetTrayAvailability([] { return true; });
         form->installEventFilter(&paintCount);
         form->ShowAtStart();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();  // what the start leaves for the event loop
     }
     void StoreNightWithoutStatusBar() const {
         dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));

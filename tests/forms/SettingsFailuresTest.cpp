@@ -38,12 +38,14 @@ struct StartRig {
         form1 = &form2->SettingsDialog();
         form3 = &form2->AboutBox();
         form2->show();
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form2.get()));
+        QCoreApplication::processEvents();  // what the start leaves for the event loop
     }
     void OpenDialog() {
         errorsBefore = boxes.errors.size();
         form1->show();
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form1));
+        QCoreApplication::processEvents();
     }
     // The texts of the error boxes shown, one line each.
     std::string Errors() const {

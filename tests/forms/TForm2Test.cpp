@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -56,7 +57,7 @@ struct MainWindowRig {
         if (form->isVisible()) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         }
-        QTest::qWait(50);
+        QCoreApplication::processEvents();  // what the start leaves for the event loop
     }
     void Store(const std::function<void(TOptionRec&)>& edit) const {
         test::StoreOptions(dir, edit);
@@ -85,7 +86,7 @@ TEST_F(TForm2Test, StartStaysInTheTrayUnlessShownOnStart) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->TrayIcon()->isVisible());
     form->show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_TRUE(form->isVisible());  // only the start stays in the tray
 }
 
@@ -95,7 +96,7 @@ TEST_F(TForm2Test, ShownOnStartStaysShown) {
     EXPECT_TRUE(form->isVisible());
     form->hide();
     form->show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_TRUE(form->isVisible());
 }
 
@@ -423,17 +424,25 @@ TEST(TForm2Start, AnErrorAtStartIsShownWhileTheTrayAndTheTrackerRun) {
         timerRan = form->findChild<QTimer*>("MainTimer")->isActive();
         auto* tray = form->findChild<QSystemTrayIcon*>("TrayIcon");
         trayShown = tray != nullptr && tray->isVisible();
-        for (int tick = 0; tick < 5; ++tick) {  // the ticks go on while the box is open
-            clock.AdvanceMilliseconds(500);
-            QTest::qWait(520);
-        }
-        statusWhileOpen = form->findChild<QLabel*>("StatusBar")->text();
+        // The ticks go on while the box is open: the session counts its first seconds, the clock
+        // keeping pace with the timer.
+        auto* status = form->findChild<QLabel*>("StatusBar");
+        QElapsedTimer open;
+        open.start();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                clock.AdvanceMilliseconds(static_cast<int>(open.restart()));
+                return status->text().startsWith("  Подключено в течении ") &&
+                       status->text() != "  Подключено в течении 0:00:00";
+            },
+            10'000));
+        statusWhileOpen = status->text();
     };
     const std::unique_ptr<AppCore> core = test::MakeCore(dir.Dir(), std::move(probe), clock);
     TForm2 form(*core);
     core->UseTicks(HalfSecondTicks(&form, "MainTimer"));
     EXPECT_TRUE(boxes.errors.empty());  // not inside the window's creation
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.errors.empty(); }));
     ASSERT_EQ(boxes.errors.size(), 1u);
     EXPECT_TRUE(timerRan);
     EXPECT_TRUE(trayShown);
@@ -618,7 +627,7 @@ TEST_F(TForm2Test, CalendarOpensRightAlignedToThePickerInsideTheScreen) {
     // than the picker would reach beyond the screen.
     for (int left : {screen.center().x() - form->width() / 2, screen.left()}) {
         form->move(left, screen.top() + 20);
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->pos().x() == left; }));
         QTest::mouseClick(picker, Qt::LeftButton, {}, {picker->width() - 6, picker->height() / 2});
         ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }));
         const QRect placed = calendar->frameGeometry();
