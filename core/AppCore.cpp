@@ -29,7 +29,7 @@ AppCore::AppCore(FileSystem& fileSystem, const std::string& dataDirectory,
 
 // The window that answers first gives the colours shown; with none, those in force.
 TSchemeRec AppCore::ShownColours() const {
-    for (const SettingsWindow* window : settingsWindows_) {
+    for (const SettingsView* window : settingsViews_) {
         if (std::optional<TSchemeRec> shown = window->ShownColours()) {
             return *shown;
         }
@@ -48,12 +48,12 @@ void AppCore::ApplyOptions(const FinishLine& finishLine) {
     failures.Run([this, &failures] { ReadIni(failures); });
     failures.Run([this] { probe_->CountLinks(CountedLinks::FromEntries(ini_.countedLinks)); });
     failures.Run([this] { CountLoggedUsage(); });
-    for (SettingsWindow* window : settingsWindows_) {
+    for (SettingsView* window : settingsViews_) {
         window->ShowSchemes(options_.Schemes);
     }
     tracker_.SetSaveInterval(options_.Settings().SaveInterval);
     failures.Run([this] { autostart_->Apply(options_.Settings().RunAtStartup, programPath_); });
-    for (SettingsWindow* window : settingsWindows_) {
+    for (SettingsView* window : settingsViews_) {
         window->ShowSettings(options_);
     }
     failures.Raise(finishLine);

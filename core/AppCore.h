@@ -9,7 +9,7 @@
 #include "base/Clock.h"
 #include "base/FileSystem.h"
 #include "base/StepFailures.h"
-#include "core/SettingsWindow.h"
+#include "core/SettingsView.h"
 #include "core/TickSource.h"
 #include "log/DayView.h"
 #include "log/SessionDeletions.h"
@@ -53,7 +53,7 @@ public:
     void ForgetTicked(int key);
 
     // A window that shows the settings; ApplyOptions calls the windows in the order added.
-    void AddSettingsWindow(SettingsWindow& window) { settingsWindows_.push_back(&window); }
+    void AddSettingsView(SettingsView& window) { settingsViews_.push_back(&window); }
 
     // Reads the settings, the scheme and Orvetto.ini again and makes them take effect
     // everywhere: in the settings, the tracker, the autostart entry and every window. A value of
@@ -127,7 +127,7 @@ private:
     TOption options_;
     std::unique_ptr<Autostart> autostart_;
     std::string programPath_;
-    std::vector<SettingsWindow*> settingsWindows_;
+    std::vector<SettingsView*> settingsViews_;
     std::vector<std::string> startWarnings_;
     IniSettings ini_;
     std::vector<std::string> unreadableTold_;

@@ -24,7 +24,7 @@ using test::Hms;
 const TSchemeRec kShown{0x00010203, 0x00040506, 0x00070809, 0x000A0B0C, 0x000D0E0F};
 
 // Notes every step of applying the settings it sees, in one list shared by all windows.
-class RecordingWindow final : public SettingsWindow {
+class RecordingWindow final : public SettingsView {
 public:
     RecordingWindow(std::string name, std::vector<std::string>& steps, bool answersColours)
         : name_(std::move(name)), steps_(steps), answersColours_(answersColours) {}
@@ -84,8 +84,8 @@ TEST_F(AppCoreTest, SettingsTakeEffectStepByStepInTheWindowsInTheOrderAdded) {
     });
     RecordingWindow dialog("dialog", steps, true);
     RecordingWindow main("main", steps, false);
-    core->AddSettingsWindow(dialog);
-    core->AddSettingsWindow(main);
+    core->AddSettingsView(dialog);
+    core->AddSettingsView(main);
     core->ApplyOptions([](const std::string& line) { return line; });
     const std::vector<std::string> expected{"dialog colours",    "dialog schemes",
                                             "main schemes",      "autostart 1 /opt/orvetto/orvetto",
@@ -99,7 +99,7 @@ TEST_F(AppCoreTest, SettingsTakeEffectStepByStepInTheWindowsInTheOrderAdded) {
 // default scheme takes the colours in force: at a first start those the windows are made in.
 TEST_F(AppCoreTest, WithoutTheDialogAMissingDefaultSchemeTakesTheColoursInForce) {
     RecordingWindow main("main", steps, false);
-    core->AddSettingsWindow(main);
+    core->AddSettingsView(main);
     auto apply = [this] { core->ApplyOptions([](const std::string& line) { return line; }); };
     apply();
     EXPECT_EQ(dir.Read("Кирпич.color"), test::SchemeFileBytes(kBrickScheme));
@@ -117,7 +117,7 @@ TEST_F(AppCoreTest, FailedStepsLeaveTheLaterOnesDoneAndAreRaisedTogether) {
     dir.Write("Option.opt", {1, 2, 3});  // too short to read
     autostartFails = true;
     RecordingWindow main("main", steps, false);
-    core->AddSettingsWindow(main);
+    core->AddSettingsView(main);
     try {
         core->ApplyOptions([](const std::string& line) { return line + "."; });
         FAIL() << "the failures are raised";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/AppCore.h"
-#include "core/SettingsWindow.h"
+#include "core/SettingsView.h"
 #include "ui/ChromeWindow.h"
 
 class QFrame;
@@ -22,7 +22,7 @@ class UsageChart;
 // and the totals of the last twelve periods. With prices set, the billed time and the cost too.
 // It shows the running session as it is counted, and the current period until another is asked
 // for.
-class StatisticsWindow : public ChromeWindow, public SettingsWindow {
+class StatisticsWindow : public ChromeWindow, public SettingsView {
     Q_OBJECT
 
 public:

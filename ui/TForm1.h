@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/AppCore.h"
-#include "core/SettingsWindow.h"
+#include "core/SettingsView.h"
 #include "ui/ChromeWindow.h"
 
 class QCheckBox;
@@ -37,7 +37,7 @@ protected:
 // The settings dialog: the scheme and the five switches on two pages, the checkpoint interval,
 // the plan on a third page, the links that count on a fourth, a hint area that explains the control
 // under the pointer, and "ОК", "Отмена", "Применить".
-class TForm1 : public ChromeWindow, public SettingsWindow {
+class TForm1 : public ChromeWindow, public SettingsView {
     Q_OBJECT
 
 public:

@@ -81,7 +81,7 @@ TForm2::TForm2(AppCore& core, const TickSourceFactory& makeTicks)
     BuildControls();
     PlaceCentred();
     StartUp();
-    core_.AddSettingsWindow(*this);
+    core_.AddSettingsView(*this);
 }
 
 TForm2::~TForm2() {
@@ -107,12 +107,12 @@ TForm3& TForm2::AboutBox() {
 
 // Before the settings first take effect the window keeps the look it was made with, as the
 // windows made at the start do.
-void TForm2::FollowSettings(SettingsWindow& window) {
+void TForm2::FollowSettings(SettingsView& window) {
     if (settingsShown_) {
         window.ShowSchemes(core_.Options().Schemes);
         window.ShowSettings(core_.Options());
     }
-    core_.AddSettingsWindow(window);
+    core_.AddSettingsView(window);
 }
 
 void TForm2::StartUp() {

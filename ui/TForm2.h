@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/AppCore.h"
-#include "core/SettingsWindow.h"
+#include "core/SettingsView.h"
 #include "core/TickSource.h"
 #include "platform/RunningCopy.h"
 #include "ui/ChromeWindow.h"
@@ -42,7 +42,7 @@ inline constexpr const char* kHelpNotFound = "Файл справки не на�
 // the tray icon with its menu, and the ticks of the moving caption. It shows what the core holds,
 // again after each of the core's ticks, whose failures it shows as the error box, and sends the
 // core the user's commands.
-class TForm2 : public ChromeWindow, public SettingsWindow {
+class TForm2 : public ChromeWindow, public SettingsView {
     Q_OBJECT
 
 public:
@@ -113,7 +113,7 @@ private:
     bool StartsInTray() const;
     // A window made after the settings took effect is shown them at once, as applying them would
     // have done; from then on it follows every change.
-    void FollowSettings(SettingsWindow& window);
+    void FollowSettings(SettingsView& window);
     bool ConfirmQuit();
     void PaintScheme(const TSchemeRec& scheme);
     void ArrangeBottomPanels();

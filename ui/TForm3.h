@@ -3,7 +3,7 @@
 
 #include <QLabel>
 
-#include "core/SettingsWindow.h"
+#include "core/SettingsView.h"
 #include "ui/ChromeWindow.h"
 
 namespace orvetto {
@@ -24,7 +24,7 @@ protected:
 
 // The About box: the product and its version, a picture, the authors, and links to the home
 // page and to the authors' e-mail.
-class TForm3 : public ChromeWindow, public SettingsWindow {
+class TForm3 : public ChromeWindow, public SettingsView {
     Q_OBJECT
 
 public:

@@ -9,11 +9,11 @@
 
 namespace orvetto {
 
-// A window that shows the settings in force. Applying the settings calls every window in the
+// Any window that shows the settings in force. Applying the settings calls every view in the
 // order they were added, one step after the other.
-class SettingsWindow {
+class SettingsView {
 public:
-    virtual ~SettingsWindow() = default;
+    virtual ~SettingsView() = default;
     // The colours the window shows now, if a missing default scheme is to be written from them.
     virtual std::optional<TSchemeRec> ShownColours() const { return std::nullopt; }
     // The schemes the settings offer, once the settings have been read.
