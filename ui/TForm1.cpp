@@ -234,24 +234,22 @@ void TForm1::BuildButtons() {
         const char* text;
         QRect geometry;
     };
-    const Button buttons[] = {{"Panel2", "ОК", {16, 8, 73, 25}},
-                              {"Panel5", "Отмена", {152, 8, 73, 25}},
-                              {"Panel6", "Применить", {232, 8, 81, 25}}};
-    for (const Button& button : buttons) {
-        auto* panel = new ButtonPanel(button.text, panel1, button.name);
-        panel->setGeometry(button.geometry);
-    }
-    auto* ok = panel1->findChild<ButtonPanel*>("Panel2");
+    const auto button = [panel1](const Button& spec) {
+        auto* panel = new ButtonPanel(spec.text, panel1, spec.name);
+        panel->setGeometry(spec.geometry);
+        return panel;
+    };
+    ButtonPanel* ok = button({"Panel2", "ОК", {16, 8, 73, 25}});
+    ButtonPanel* cancel = button({"Panel5", "Отмена", {152, 8, 73, 25}});
+    ButtonPanel* apply = button({"Panel6", "Применить", {232, 8, 81, 25}});
     connect(ok, &ButtonPanel::released, this, [this] {
         RunHandler(this, [this] {
             Store();
             close();
         });
     });
-    connect(panel1->findChild<ButtonPanel*>("Panel5"), &ButtonPanel::released, this,
-            &QWidget::close);
-    connect(panel1->findChild<ButtonPanel*>("Panel6"), &ButtonPanel::released, this,
-            [this] { RunHandler(this, [this] { Store(); }); });
+    connect(cancel, &ButtonPanel::released, this, &QWidget::close);
+    connect(apply, &ButtonPanel::released, this, [this] { RunHandler(this, [this] { Store(); }); });
 }
 
 // The plan's fields and the links are read first, so that a refused one stores nothing. All

@@ -90,19 +90,19 @@ TForm2::~TForm2() {
 }
 
 TForm1& TForm2::SettingsDialog() {
-    if (form1_ == nullptr) {
-        form1_ = std::make_unique<TForm1>(core_);
-        FollowSettings(*form1_);
+    if (settingsDialog_ == nullptr) {
+        settingsDialog_ = std::make_unique<TForm1>(core_);
+        FollowSettings(*settingsDialog_);
     }
-    return *form1_;
+    return *settingsDialog_;
 }
 
 TForm3& TForm2::AboutBox() {
-    if (form3_ == nullptr) {
-        form3_ = std::make_unique<TForm3>();
-        FollowSettings(*form3_);
+    if (aboutBox_ == nullptr) {
+        aboutBox_ = std::make_unique<TForm3>();
+        FollowSettings(*aboutBox_);
     }
-    return *form3_;
+    return *aboutBox_;
 }
 
 // Before the settings first take effect the window keeps the look it was made with, as the
@@ -300,8 +300,8 @@ void TForm2::ShowTrayMenu(QPoint at) {
 // The menu opens, drawn by the program or by the tray's host: the settings dialog is cancelled,
 // the About box stays.
 void TForm2::TrayMenuAboutToShow() {
-    if (form1_ != nullptr) {
-        form1_->close();
+    if (settingsDialog_ != nullptr) {
+        settingsDialog_->close();
     }
 }
 
@@ -329,7 +329,8 @@ void TForm2::BringToFront() {
 
 void TForm2::OpenFromTray() {
     BringToFront();
-    for (ChromeWindow* dialog : std::initializer_list<ChromeWindow*>{form1_.get(), form3_.get()}) {
+    for (ChromeWindow* dialog :
+         std::initializer_list<ChromeWindow*>{settingsDialog_.get(), aboutBox_.get()}) {
         if (dialog != nullptr) {
             dialog->close();
         }

@@ -142,8 +142,8 @@ private:
     bool followingScreen_ = false;
     std::function<bool()> trayAvailable_;
     std::u32string scrollText_;
-    std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm1> settingsDialog_;
+    std::unique_ptr<TForm3> aboutBox_;
 
     ButtonPanel* minimiseButton_ = nullptr;
     QFrame* menuBar_ = nullptr;
