@@ -18,6 +18,7 @@
 
 #include "options/IniFile.h"
 #include "support/CoreFixture.h"
+#include "support/DialogFolder.h"
 #include "support/Fakes.h"
 #include "support/HintArea.h"
 #include "support/LogFixtures.h"
@@ -30,10 +31,6 @@
 
 namespace orvetto {
 namespace {
-
-const std::vector<unsigned char> kNightBytes = {0xFF, 0xFF, 0xFF, 0,    0x10, 0x10, 0x10,
-                                                0,    0x20, 0x20, 0x20, 0,    0x30, 0x30,
-                                                0x30, 0,    0x40, 0x40, 0x40, 0};
 
 // Every kind and every answer about metering once.
 const std::vector<PresentLink> kPresent = {
@@ -73,11 +70,7 @@ std::vector<std::string> EntriesOf(const std::string& count) {
 
 class LinksPageTest : public ::testing::Test {
 protected:
-    LinksPageTest() {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
-        dir.Write("Ночь.color", kNightBytes);
-        dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
-    }
+    LinksPageTest() { test::PrepareDialogFolder(dir); }
     // The windows over the folder as it is and the links of kPresent, the dialog not yet open;
     // those of an earlier opening go first, in the order they were made.
     void Build() {

@@ -17,6 +17,7 @@
 #include "options/IniFile.h"
 #include "options/IniSettings.h"
 #include "support/CoreFixture.h"
+#include "support/DialogFolder.h"
 #include "support/Fakes.h"
 #include "support/HintArea.h"
 #include "support/LogFixtures.h"
@@ -30,10 +31,6 @@
 
 namespace orvetto {
 namespace {
-
-const std::vector<unsigned char> kNightBytes = {0xFF, 0xFF, 0xFF, 0,    0x10, 0x10, 0x10,
-                                                0,    0x20, 0x20, 0x20, 0,    0x30, 0x30,
-                                                0x30, 0,    0x40, 0x40, 0x40, 0};
 
 // A file of another section, a comment and every key of [Plan].
 const char* const kFullIni =
@@ -82,11 +79,7 @@ const Control kControls[] = {
 
 class PlanPageTest : public ::testing::Test {
 protected:
-    PlanPageTest() {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
-        dir.Write("Ночь.color", kNightBytes);
-        dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
-    }
+    PlanPageTest() { test::PrepareDialogFolder(dir); }
     // The windows over the folder as it is, the dialog open on the plan's page.
     void Open() {
         core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);

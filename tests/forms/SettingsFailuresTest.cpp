@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "support/CoreFixture.h"
+#include "support/DialogFolder.h"
 #include "support/Fakes.h"
 #include "support/LogFixtures.h"
 #include "support/OptionFixtures.h"
@@ -22,16 +23,10 @@
 namespace orvetto {
 namespace {
 
-const std::vector<unsigned char> kNightBytes = {0xFF, 0xFF, 0xFF, 0,    0x10, 0x10, 0x10,
-                                                0,    0x20, 0x20, 0x20, 0,    0x30, 0x30,
-                                                0x30, 0,    0x40, 0x40, 0x40, 0};
-
 // The three windows over a folder prepared first, as the program finds it at its start.
 struct StartRig {
     explicit StartRig(const std::function<void(test::TempDir&)>& prepare) {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
-        dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
-        dir.Write("Ночь.color", kNightBytes);
+        test::PrepareDialogFolder(dir);
         prepare(dir);
         core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
         form2 = std::make_unique<TForm2>(*core);

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "support/CoreFixture.h"
+#include "support/DialogFolder.h"
 #include "support/Fakes.h"
 #include "support/HintArea.h"
 #include "support/LogFixtures.h"
@@ -26,16 +27,10 @@
 namespace orvetto {
 namespace {
 
-const std::vector<unsigned char> kNightBytes = {0xFF, 0xFF, 0xFF, 0,    0x10, 0x10, 0x10,
-                                                0,    0x20, 0x20, 0x20, 0,    0x30, 0x30,
-                                                0x30, 0,    0x40, 0x40, 0x40, 0};
-
 class TForm1Test : public ::testing::Test {
 protected:
     TForm1Test() {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.File("config")));
-        dir.Write("Ночь.color", kNightBytes);
-        dir.Write("Кирпич.color", test::SchemeFileBytes(kBrickScheme));
+        test::PrepareDialogFolder(dir);
         core = test::MakeCore(dir.Dir(), std::make_unique<test::FakeProbe>(), clock);
         form2 = std::make_unique<TForm2>(*core);
         form2->SetTrayAvailability([] { return true; });
