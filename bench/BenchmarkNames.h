@@ -8,6 +8,7 @@ namespace orvetto::bench {
 
 // The benchmarks as the ratio table looks them up: the name, then "/<records>" for the log sizes.
 inline constexpr const char* kBareProbe = "BareProbe";
+inline constexpr const char* kProbeCountingNames = "ProbeCountingNames";
 inline constexpr const char* kTickWithoutCheckpoint = "TickWithoutCheckpoint";
 inline constexpr const char* kTickWithCheckpoint = "TickWithCheckpoint";
 inline constexpr const char* kLoadDayTable = "LoadDayTable";

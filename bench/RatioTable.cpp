@@ -67,6 +67,7 @@ std::vector<Comparison> Comparisons() {
     std::vector<Comparison> comparisons = {
         {"tick with checkpoint / bare probe", kTickWithCheckpoint, kBareProbe},
         {"tick without checkpoint / bare probe", kTickWithoutCheckpoint, kBareProbe},
+        {"probe counting links by name / bare probe", kProbeCountingNames, kBareProbe},
     };
     for (std::size_t records : kLogSizes) {
         comparisons.push_back(LoadAgainstRead(records));

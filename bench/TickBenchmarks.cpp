@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BenchmarkNames.h"
 #include "ConnectedProbe.h"
@@ -68,11 +69,22 @@ bool CheckpointWritten(const SessionTracker& tracker) {
     return tracker.TickCount() == 0;
 }
 
-void BareProbe(benchmark::State& state) {
+void MeasureProbe(benchmark::State& state, const std::vector<std::string>& counted) {
     std::unique_ptr<ConnectionProbe> probe = MakeSystemConnectionProbe();
+    probe->CountLinks(CountedLinks::FromEntries(counted));
     for (auto _ : state) {
         benchmark::DoNotOptimize(probe->ActiveConnectionCount());
     }
+}
+
+// As the program counts by default: the PPP links alone.
+void BareProbe(benchmark::State& state) {
+    MeasureProbe(state, {kPppLinks});
+}
+
+// With names and patterns, which have the probe read every link's name.
+void ProbeCountingNames(benchmark::State& state) {
+    MeasureProbe(state, {kPppLinks, "wwan*", "usb0", "enx*"});
 }
 
 // A fresh session starts, untimed, whenever the next tick would write the checkpoint.
@@ -111,6 +123,9 @@ void TickWithCheckpoint(benchmark::State& state, const std::string& folder) {
 
 void RegisterTickBenchmarks(const BenchFolder& folder) {
     benchmark::RegisterBenchmark(kBareProbe, BareProbe)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(kProbeCountingNames, ProbeCountingNames)
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kTickWithoutCheckpoint, TickWithoutCheckpoint,
