@@ -10,14 +10,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kBlanks = " \t";
 
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -26,11 +18,11 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // The name of a section header line, none for any other line.
 std::optional<std::string_view> SectionOf(std::string_view line) {
-    const std::string_view text = Trimmed(line);
+    const std::string_view text = TrimmedBlanks(line);
     if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
         return std::nullopt;
     }
-    return Trimmed(text.substr(1, text.size() - 2));
+    return TrimmedBlanks(text.substr(1, text.size() - 2));
 }
 
 struct Setting {
@@ -40,13 +32,13 @@ struct Setting {
 
 // The key and value of a setting line, none for a comment or any other line.
 std::optional<Setting> SettingOf(std::string_view line) {
-    const std::string_view text = Trimmed(line);
+    const std::string_view text = TrimmedBlanks(line);
     const std::size_t equals = text.find('=');
     if (text.empty() || text.front() == ';' || text.front() == '#' ||
-        equals == std::string_view::npos || Trimmed(text.substr(0, equals)).empty()) {
+        equals == std::string_view::npos || TrimmedBlanks(text.substr(0, equals)).empty()) {
         return std::nullopt;
     }
-    return Setting{Trimmed(text.substr(0, equals)), Trimmed(text.substr(equals + 1))};
+    return Setting{TrimmedBlanks(text.substr(0, equals)), TrimmedBlanks(text.substr(equals + 1))};
 }
 
 void RequireOneLine(std::string_view text) {
@@ -56,6 +48,14 @@ void RequireOneLine(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view TrimmedBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
 
 IniDocument IniDocument::Parse(std::string_view text) {
     while (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -112,7 +112,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         return name && SameName(*name, section);
     });
     if (header == lines_.end()) {
-        if (!lines_.empty() && !Trimmed(lines_.back()).empty()) {
+        if (!lines_.empty() && !TrimmedBlanks(lines_.back()).empty()) {
             lines_.emplace_back();
         }
         lines_.push_back('[' + std::string(section) + ']');

@@ -8,6 +8,9 @@
 
 namespace orvetto {
 
+// The text without the blanks (spaces and tabs) around it, as names and values are read.
+std::string_view TrimmedBlanks(std::string_view text);
+
 // The text of an INI file as its lines, kept as they are: comments, blank lines, lines that are
 // no setting, and the sections and keys the program does not know all survive a change of one
 // value. Sections and keys are named as in Windows' own INI files: `[Section]`, `Key=Value`,

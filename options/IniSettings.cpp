@@ -137,28 +137,10 @@ std::string LevelText(AllowanceLevel level) {
     return std::to_string(static_cast<int>(level));
 }
 
-// Entries separated by commas, blanks around them left out; a control character, which no
-// name of a link holds, makes the value unreadable.
+// A list of entries, at least one: a value of blanks and commas alone cannot be what was meant.
 std::optional<std::vector<std::string>> LinkEntries(std::string_view text) {
-    if (std::any_of(text.begin(), text.end(),
-                    [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
-        return std::nullopt;
-    }
-    std::vector<std::string> entries;
-    for (std::size_t start = 0; start <= text.size();) {
-        const std::size_t end = std::min(text.find(',', start), text.size());
-        std::string_view entry = text.substr(start, end - start);
-        entry.remove_prefix(std::min(entry.find_first_not_of(' '), entry.size()));
-        entry.remove_suffix(entry.size() - std::min(entry.find_last_not_of(' ') + 1, entry.size()));
-        if (!entry.empty()) {
-            entries.emplace_back(entry);
-        }
-        start = end + 1;
-    }
-    if (entries.empty()) {
-        return std::nullopt;
-    }
-    return entries;
+    std::optional<std::vector<std::string>> entries = ParseList(text);
+    return entries && !entries->empty() ? entries : std::nullopt;
 }
 
 std::string LinkEntriesText(const std::vector<std::string>& entries) {

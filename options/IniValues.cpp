@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "options/IniValues.h"
 
+#include <algorithm>
+
 #include "base/DateTimeText.h"
+#include "options/IniDocument.h"
 
 namespace orvetto {
 namespace {
@@ -186,6 +189,23 @@ std::string IsoDayText(std::int64_t day) {
     const auto year = static_cast<std::uint64_t>(date.year);
     return TwoDigits(year / 100) + TwoDigits(year) + '-' + TwoDigits(date.month) + '-' +
            TwoDigits(date.day);
+}
+
+std::optional<std::vector<std::string>> ParseList(std::string_view text) {
+    if (std::any_of(text.begin(), text.end(),
+                    [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {
+        return std::nullopt;
+    }
+    std::vector<std::string> entries;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string_view entry = TrimmedBlanks(text.substr(start, end - start));
+        if (!entry.empty()) {
+            entries.emplace_back(entry);
+        }
+        start = end + 1;
+    }
+    return entries;
 }
 
 }  // namespace orvetto

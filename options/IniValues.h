@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "options/PlanSettings.h"
 
@@ -36,6 +37,10 @@ std::string AllowanceText(std::int64_t seconds);
 std::optional<Micros> ParseMoney(std::string_view text);
 // The amount exactly, with as few decimals as it needs: 0.015, 12, -3.5.
 std::string ExactMoneyText(Micros amount);
+
+// Entries separated by commas, the blanks around each left out and empty ones dropped; none
+// when the text holds a control character.
+std::optional<std::vector<std::string>> ParseList(std::string_view text);
 
 // A calendar day as yyyy-mm-dd or dd.mm.yyyy, from 01.01.0001 to 31.12.9999, as a day number.
 std::optional<std::int64_t> ParseDayText(std::string_view text);

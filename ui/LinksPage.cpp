@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "options/IniValues.h"
 #include "platform/CountedLinks.h"
 #include "ui/FixedHeaderRow.h"
 #include "ui/FormControls.h"
@@ -177,14 +178,7 @@ void LinksPage::ShowLinks(const std::vector<std::string>& entries) {
 }
 
 std::vector<std::string> LinksPage::TypedNames() const {
-    std::vector<std::string> names;
-    for (const QString& typed : names_->text().split(',')) {
-        const QString name = typed.trimmed();
-        if (!name.isEmpty()) {
-            names.push_back(name.toStdString());
-        }
-    }
-    return names;
+    return ParseList(names_->text().toStdString()).value_or(std::vector<std::string>{});
 }
 
 // A row that a name or pattern of the field matches is counted through the field: it shows

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -176,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(Kernel, ProbeCountsChosenLinks, ::testing::ValuesIn(kCh
                          CaseName());
 
 // What the settings show to choose from: every link but the loopback, with its kind and state.
+// The machine's own NetworkManager, if it runs, knows nothing of these links: the system bus is
+// one that is not there, so that nothing is reported whatever the machine runs.
 TEST_F(PrivateNetworkTest, PresentLinksShowKindAndState) {
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/orvetto-no-bus", 1);
     std::vector<TunLink> links;
     links.emplace_back("wwan0", kActiveTun);
     links.emplace_back("usb0", LinkSpec{LinkType::Tap, false, true});
