@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
                           orvetto::ProgramFile());
     orvetto::TForm2 form2(core);
     // The tracker's timer is the main window's, which shows every tick.
-    core.UseTicks(orvetto::HalfSecondTicks(&form2, "MainTimer"));
+    core.UseTicks(orvetto::CountingTicks(&form2, "MainTimer"));
     form2.SetHelpFiles(orvetto::HelpFilePlaces(programFolder));
     orvetto::WindowRequests laterCopies(orvetto::RunningCopyAddress(),
                                         [&form2] { return form2.ShowForLaterCopy(); });

@@ -2,13 +2,18 @@
 #include "ui/TimerTicks.h"
 
 #include <QTimer>
+#include <chrono>
 
 namespace orvetto {
 
-TimerTicks::TimerTicks(QObject* parent, const char* name) : timer_(new QTimer(parent)) {
+TimerTicks::TimerTicks(QObject* parent, const char* name, Lateness lateness)
+    : timer_(new QTimer(parent)) {
+    if (lateness == Lateness::MadeUp) {
+        catchUp_.emplace();
+    }
     timer_->setObjectName(name);
-    timer_->setInterval(500);
-    QObject::connect(timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_->setInterval(TickCatchUp::kInterval);
+    QObject::connect(timer_, &QTimer::timeout, [this] { TimedOut(); });
 }
 
 TimerTicks::~TimerTicks() {
@@ -16,6 +21,10 @@ TimerTicks::~TimerTicks() {
 }
 
 void TimerTicks::Start() {
+    if (catchUp_) {
+        catchUp_->Restart();
+        sinceStart_.start();
+    }
     timer_->start();
 }
 
@@ -27,8 +36,21 @@ bool TimerTicks::Running() const {
     return timer_->isActive();
 }
 
+// A tick's handler may stop the ticks: the ticks a late timeout makes up stop with them.
+void TimerTicks::TimedOut() {
+    const std::int64_t ticks =
+        catchUp_ ? catchUp_->TicksAt(std::chrono::nanoseconds(sinceStart_.nsecsElapsed())) : 1;
+    for (std::int64_t tick = 0; tick < ticks && Running(); ++tick) {
+        Tick();
+    }
+}
+
 std::unique_ptr<TickSource> HalfSecondTicks(QObject* parent, const char* name) {
-    return std::make_unique<TimerTicks>(parent, name);
+    return std::make_unique<TimerTicks>(parent, name, TimerTicks::Lateness::Skipped);
+}
+
+std::unique_ptr<TickSource> CountingTicks(QObject* parent, const char* name) {
+    return std::make_unique<TimerTicks>(parent, name, TimerTicks::Lateness::MadeUp);
 }
 
 }  // namespace orvetto

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "core/TickCatchUp.h"
 #include "core/TickSource.h"
 
 namespace orvetto {
@@ -16,9 +19,12 @@ using TickSourceFactory =
 
 // Ticks from a Qt timer, a child of the window by the given name, every half second. The ticks
 // may outlive the window, as the core's do the main window: the timer goes with the window.
+// Ticks that count time make up, on a late timeout, the ticks the timer fell behind the clock.
 class TimerTicks final : public TickSource {
 public:
-    TimerTicks(QObject* parent, const char* name);
+    enum class Lateness { Skipped, MadeUp };
+
+    TimerTicks(QObject* parent, const char* name, Lateness lateness);
     ~TimerTicks() override;
     TimerTicks(const TimerTicks&) = delete;
     TimerTicks& operator=(const TimerTicks&) = delete;
@@ -28,9 +34,16 @@ public:
     bool Running() const override;
 
 private:
+    void TimedOut();
+
     QPointer<QTimer> timer_;
+    std::optional<TickCatchUp> catchUp_;
+    QElapsedTimer sinceStart_;
 };
 
+// The ticks of what moves on the screen: a late one is one tick.
 std::unique_ptr<TickSource> HalfSecondTicks(QObject* parent, const char* name);
+// The ticks the tracker counts connected seconds on: a late one makes up those it missed.
+std::unique_ptr<TickSource> CountingTicks(QObject* parent, const char* name);
 
 }  // namespace orvetto

@@ -440,7 +440,7 @@ TEST(TForm2Start, AnErrorAtStartIsShownWhileTheTrayAndTheTrackerRun) {
     };
     const std::unique_ptr<AppCore> core = test::MakeCore(dir.Dir(), std::move(probe), clock);
     TForm2 form(*core);
-    core->UseTicks(HalfSecondTicks(&form, "MainTimer"));
+    core->UseTicks(CountingTicks(&form, "MainTimer"));
     EXPECT_TRUE(boxes.errors.empty());  // not inside the window's creation
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.errors.empty(); }));
     ASSERT_EQ(boxes.errors.size(), 1u);
