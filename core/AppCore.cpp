@@ -51,8 +51,8 @@ void AppCore::ApplyOptions(const FinishLine& finishLine) {
     for (SettingsView* window : settingsViews_) {
         window->ShowSchemes(options_.Schemes);
     }
-    tracker_.SetSaveInterval(options_.Settings().SaveInterval);
-    failures.Run([this] { autostart_->Apply(options_.Settings().RunAtStartup, programPath_); });
+    tracker_.SetSaveInterval(options_.Record().SaveInterval);
+    failures.Run([this] { autostart_->Apply(options_.Record().RunAtStartup, programPath_); });
     for (SettingsView* window : settingsViews_) {
         window->ShowSettings(options_);
     }
@@ -107,18 +107,31 @@ void AppCore::Tick() {
 
 void AppCore::UseTicks(std::unique_ptr<TickSource> ticks) {
     ticks_ = std::move(ticks);
-    ticks_->OnTick([this] { RunTick(); });
+    ticks_->OnTick([this](int missed) { RunTick(missed); });
     ticks_->Start();
 }
 
-void AppCore::RunTick() {
-    if (guardTick_) {
-        guardTick_([this] { Tick(); });
-    } else {
+void AppCore::RunTick(int missed) {
+    const auto tick = [this, missed] {
+        MakeUpMissedTicks(missed);
         Tick();
+    };
+    if (guardTick_) {
+        guardTick_(tick);
+    } else {
+        tick();
     }
     for (const TickWatcher& watcher : tickWatchers_) {
         watcher.changed();
+    }
+}
+
+// The ticks a late timer missed count for a session that was running before them, while its link
+// is still up: only of such a session is it known that the link was up through the time they
+// stand for. A link that came up in that time is counted from the tick that sees it.
+void AppCore::MakeUpMissedTicks(int missed) {
+    for (int tick = 0; tick < missed && tracker_.SessionActive(); ++tick) {
+        Tick();
     }
 }
 
@@ -219,12 +232,12 @@ void AppCore::PickDay(TDateTime day) {
 }
 
 void AppCore::DeleteRow(int selectedRow, const DeletionDialogs& dialogs) {
-    deletions_.DeleteSelectedRow(selectedRow, options_.Settings().ConfirmActions, dialogs);
+    deletions_.DeleteSelectedRow(selectedRow, options_.Record().ConfirmActions, dialogs);
     CountLoggedUsage();
 }
 
 void AppCore::DeletePeriod(Period period, const DeletionDialogs& dialogs) {
-    deletions_.DeletePeriod(period, options_.Settings().ConfirmActions, dialogs);
+    deletions_.DeletePeriod(period, options_.Record().ConfirmActions, dialogs);
     CountLoggedUsage();
 }
 

@@ -43,8 +43,9 @@ public:
     AppCore(const AppCore&) = delete;
     AppCore& operator=(const AppCore&) = delete;
 
-    // The tracker runs on these ticks from now on: each runs Tick, through the guard when there
-    // is one, then tells the watchers. The ticks end with the core, before what they drive.
+    // The tracker runs on these ticks from now on: each runs Tick, after the ticks the timer
+    // missed before it when a session runs, through the guard when there is one, then tells
+    // the watchers. The ticks end with the core, before what they drive.
     void UseTicks(std::unique_ptr<TickSource> ticks);
     void GuardTicks(TickGuard guard) { guardTick_ = std::move(guard); }
     // Called after each tick, whether it failed or not, in the order added, until forgotten by
@@ -115,7 +116,8 @@ private:
     // period.
     void AddUnlogged(PeriodUsage& usage) const;
     void TellDueWarning();
-    void RunTick();
+    void RunTick(int missed);
+    void MakeUpMissedTicks(int missed);
 
     FileSystem& fileSystem_;
     std::unique_ptr<ConnectionProbe> probe_;

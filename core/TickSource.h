@@ -7,7 +7,8 @@
 namespace orvetto {
 
 // The half-second ticks that drive the tracker and the moving caption: a timer in the program,
-// stepped by hand in the tests.
+// stepped by hand in the tests. Each tick tells how many ticks before it the timer missed,
+// coming late; ticks that do not count time always tell none.
 class TickSource {
 public:
     virtual ~TickSource() = default;
@@ -15,17 +16,18 @@ public:
     virtual void Stop() = 0;
     virtual bool Running() const = 0;
 
-    void OnTick(std::function<void()> handler) { handler_ = std::move(handler); }
+    using Handler = std::function<void(int missed)>;
+    void OnTick(Handler handler) { handler_ = std::move(handler); }
 
 protected:
-    void Tick() const {
+    void Tick(int missed = 0) const {
         if (handler_) {
-            handler_();
+            handler_(missed);
         }
     }
 
 private:
-    std::function<void()> handler_;
+    Handler handler_;
 };
 
 }  // namespace orvetto

@@ -27,7 +27,7 @@ TOption::TOption(FileSystem& fileSystem, std::string directory)
     : fileSystem_(fileSystem), directory_(std::move(directory)) {}
 
 void TOption::WriteOptionFile() {
-    OptionRecBytes bytes = EncodeOptionRec(settings_);
+    OptionRecBytes bytes = EncodeOptionRec(record_);
     ReplaceFile(fileSystem_, OptionPath(), bytes.data(), bytes.size(), Durability::Flushed);
 }
 
@@ -53,12 +53,12 @@ void TOption::ReadOptionFile() {
         WriteOptionFile();
         stored = ReadRecord<kOptionRecSize>(fileSystem_, OptionPath());
     }
-    settings_ = DecodeOptionRec(stored.data());
+    record_ = DecodeOptionRec(stored.data());
 }
 
 void TOption::ReadScheme(const TSchemeRec& presentColours) {
     try {
-        Schemes = ListSchemes(fileSystem_, directory_, settings_, presentColours);
+        Schemes = ListSchemes(fileSystem_, directory_, record_, presentColours);
         SchemeRecBytes colours =
             ReadRecord<kSchemeRecSize>(fileSystem_, directory_ + SchemeName() + kSchemeExtension);
         SchemeColors = DecodeSchemeRec(colours.data());
@@ -79,13 +79,13 @@ void TOption::KeepSchemeInForceListed() {
 }
 
 void TOption::SaveOptions(const DialogValues& values) {
-    settings_.SetSchemeName(values.schemeName);
-    settings_.ShowStatusBar = values.showStatusBar;
-    settings_.MovingCaption = values.movingCaption;
-    settings_.ConfirmActions = values.confirmActions;
-    settings_.RunAtStartup = values.runAtStartup;
-    settings_.ShowOnStart = values.showOnStart;
-    settings_.SaveInterval = SaveIntervalFromText(values.saveIntervalText);
+    record_.SetSchemeName(values.schemeName);
+    record_.ShowStatusBar = values.showStatusBar;
+    record_.MovingCaption = values.movingCaption;
+    record_.ConfirmActions = values.confirmActions;
+    record_.RunAtStartup = values.runAtStartup;
+    record_.ShowOnStart = values.showOnStart;
+    record_.SaveInterval = SaveIntervalFromText(values.saveIntervalText);
     WriteOptionFile();
 }
 

@@ -38,10 +38,10 @@ public:
     // Takes the dialog's values and stores them in `Option.opt` in one step.
     void SaveOptions(const DialogValues& values);
 
-    // The settings in force: as last read from `Option.opt` or stored there. Only LoadOptions and
-    // SaveOptions change them.
-    const TOptionRec& Settings() const { return settings_; }
-    std::string SchemeName() const { return settings_.SchemeName(); }
+    // The record of `Option.opt` in force: as last read from the file or stored there. Only
+    // LoadOptions and SaveOptions change it.
+    const TOptionRec& Record() const { return record_; }
+    std::string SchemeName() const { return record_.SchemeName(); }
 
     TSchemeRec SchemeColors;
     SchemeListing Schemes;
@@ -55,7 +55,7 @@ private:
 
     FileSystem& fileSystem_;
     std::string directory_;
-    TOptionRec settings_;
+    TOptionRec record_;
 };
 
 }  // namespace orvetto

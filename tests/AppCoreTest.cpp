@@ -34,7 +34,7 @@ public:
     }
     void ShowSchemes(const SchemeListing&) override { steps_.push_back(name_ + " schemes"); }
     void ShowSettings(const TOption& options) override {
-        steps_.push_back(name_ + " settings " + std::to_string(options.Settings().SaveInterval));
+        steps_.push_back(name_ + " settings " + std::to_string(options.Record().SaveInterval));
     }
 
 private:
@@ -235,6 +235,34 @@ TEST_F(AppCoreTest, TicksRunThroughTheGuardAndTellTheWatchersInOrder) {
                                             "first",       "second", "ran 0:00:01", "second"};
     EXPECT_EQ(told, expected);
     EXPECT_EQ(TimeText(test::Records(dir.Read("Process")).at(0).Duration), "0:00:01");
+}
+
+// A tick that comes late tells of the ticks the timer missed. A session that was running before
+// them counts them while its link stays up; a link that came up or went down in that time is
+// counted from or to the tick that sees it, as a timer on time would have it at the most.
+TEST_F(AppCoreTest, ALateTickMakesUpTheMissedTicksOfARunningSession) {
+    auto ticks = std::make_unique<test::SteppedTicks>();
+    const test::SteppedTicks& stepped = *ticks;
+    int told = 0;
+    core->OnTicked([&] { ++told; });
+    core->UseTicks(std::move(ticks));
+
+    link->Set(1);
+    stepped.Step(3);  // the link came up while the timer was late
+    EXPECT_TRUE(core->SessionActive());
+    EXPECT_EQ(TimeText(core->Elapsed()), "0:00:00");
+    stepped.Step();
+    EXPECT_EQ(TimeText(core->Elapsed()), "0:00:01");
+    stepped.Step(3);  // a running session: four ticks, two seconds
+    EXPECT_EQ(TimeText(core->Elapsed()), "0:00:03");
+    EXPECT_EQ(told, 3);
+
+    link->Set(0);
+    stepped.Step(3);  // the link went down while the timer was late
+    EXPECT_FALSE(core->SessionActive());
+    const std::vector<TSessionRec> logged = test::Records(dir.Read("Data.data"));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(TimeText(logged[0].Duration), "0:00:03");
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ TEST_F(OptionsTest, FirstStartWritesTheDefaults) {
     EXPECT_EQ(options.Schemes.selected, 0);
     EXPECT_EQ(options.SchemeName(), "Кирпич");
     EXPECT_EQ(options.SchemeColors, kBrickScheme);
-    EXPECT_TRUE(options.Settings().ShowStatusBar && options.Settings().MovingCaption &&
-                options.Settings().ConfirmActions && options.Settings().RunAtStartup);
-    EXPECT_FALSE(options.Settings().ShowOnStart);
-    EXPECT_EQ(options.Settings().SaveInterval, 1);
+    EXPECT_TRUE(options.Record().ShowStatusBar && options.Record().MovingCaption &&
+                options.Record().ConfirmActions && options.Record().RunAtStartup);
+    EXPECT_FALSE(options.Record().ShowOnStart);
+    EXPECT_EQ(options.Record().SaveInterval, 1);
 }
 
 TEST_F(OptionsTest, StoredSettingsReadBackAsStored) {
@@ -63,12 +63,12 @@ TEST_F(OptionsTest, StoredSettingsReadBackAsStored) {
     TOption again = Loaded();
     EXPECT_EQ(again.SchemeName(), "Ночь");
     EXPECT_EQ(again.SchemeColors, kNight);
-    EXPECT_TRUE(again.Settings().ShowStatusBar);
-    EXPECT_FALSE(again.Settings().MovingCaption);
-    EXPECT_TRUE(again.Settings().ConfirmActions);
-    EXPECT_FALSE(again.Settings().RunAtStartup);
-    EXPECT_TRUE(again.Settings().ShowOnStart);
-    EXPECT_EQ(again.Settings().SaveInterval, 30);
+    EXPECT_TRUE(again.Record().ShowStatusBar);
+    EXPECT_FALSE(again.Record().MovingCaption);
+    EXPECT_TRUE(again.Record().ConfirmActions);
+    EXPECT_FALSE(again.Record().RunAtStartup);
+    EXPECT_TRUE(again.Record().ShowOnStart);
+    EXPECT_EQ(again.Record().SaveInterval, 30);
     EXPECT_FALSE(dir.Exists("Option.opt.tmp"));
 }
 
@@ -93,7 +93,7 @@ TEST_F(OptionsTest, LongFileCountsItsFirst27BytesAndIsCutAtTheNextSave) {
     longFile.resize(40, 0x77);
     dir.Write("Option.opt", longFile);
     TOption options = Loaded();
-    EXPECT_EQ(options.Settings().SaveInterval, 42);
+    EXPECT_EQ(options.Record().SaveInterval, 42);
     options.SaveOptions(Values("Кирпич", "42"));
     EXPECT_EQ(dir.Read("Option.opt").size(), 27u);
 }
@@ -106,9 +106,9 @@ TEST_F(OptionsTest, FlagsAndIntervalsReadAsStoredAndWriteBackAsShown) {
         edited[26] = interval;
         dir.Write("Option.opt", edited);
         TOption options = Loaded();
-        EXPECT_TRUE(options.Settings().ShowStatusBar);
-        EXPECT_TRUE(options.Settings().ShowOnStart);
-        EXPECT_EQ(options.Settings().SaveInterval, interval);
+        EXPECT_TRUE(options.Record().ShowStatusBar);
+        EXPECT_TRUE(options.Record().ShowOnStart);
+        EXPECT_EQ(options.Record().SaveInterval, interval);
     }
     TOption options = Loaded();
     options.SaveOptions({"Кирпич", true, true, true, true, true, "1"});

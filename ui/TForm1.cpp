@@ -373,7 +373,7 @@ void TForm1::ShowSchemes(const SchemeListing& schemes) {
 }
 
 void TForm1::ShowSettings(const TOption& options) {
-    ShowSwitches(options.Settings());
+    ShowSwitches(options.Record());
     planPage_->ShowPlan(core_.Plan());
     linksPage_->ShowLinks(core_.Ini().countedLinks);
     PaintScheme(options.SchemeColors);

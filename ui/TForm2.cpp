@@ -187,16 +187,16 @@ void TForm2::ShowAtStart() {
 // Into the tray unless the settings keep the window shown at start; with no tray it stays shown,
 // as the program's only door.
 bool TForm2::StartsInTray() const {
-    return !core_.Options().Settings().ShowOnStart && trayAvailable_();
+    return !core_.Options().Record().ShowOnStart && trayAvailable_();
 }
 
 void TForm2::ShowSettings(const TOption& options) {
     settingsShown_ = true;
     PaintScheme(options.SchemeColors);
-    statusBar_->setVisible(options.Settings().ShowStatusBar);
+    statusBar_->setVisible(options.Record().ShowStatusBar);
     ArrangeBottomPanels();
     PaintText(statusBar_, options.SchemeColors.TextColor);
-    if (options.Settings().MovingCaption) {
+    if (options.Record().MovingCaption) {
         scrollText_ = kScrollTextStart;
         captionTicks_->Start();
     } else {
@@ -224,7 +224,7 @@ bool TForm2::ConfirmQuit() {
     if (quitAsked_) {
         return false;  // the question is open already
     }
-    if (core_.Options().Settings().ConfirmActions) {
+    if (core_.Options().Record().ConfirmActions) {
         quitAsked_ = true;
         const bool yes = Boxes().Confirm(this, kQuitQuestion);
         quitAsked_ = false;

@@ -119,7 +119,7 @@ void TForm2::BuildControls() {
     statusBar_->setGeometry(0, kClientHeight - kStatusBarHeight, kClientWidth, kStatusBarHeight);
     ArrangeBottomPanels();
 
-    captionTicks_->OnTick([this] { CaptionTick(); });
+    captionTicks_->OnTick([this](int) { CaptionTick(); });
     connect(datePicker_, &QDateEdit::dateChanged, this, &TForm2::PickedDayChanged);
     connect(minimiseButton_, &ButtonPanel::released, this, &QWidget::showMinimized);
 }

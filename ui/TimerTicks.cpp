@@ -36,13 +36,10 @@ bool TimerTicks::Running() const {
     return timer_->isActive();
 }
 
-// A tick's handler may stop the ticks: the ticks a late timeout makes up stop with them.
 void TimerTicks::TimedOut() {
     const std::int64_t ticks =
         catchUp_ ? catchUp_->TicksAt(std::chrono::nanoseconds(sinceStart_.nsecsElapsed())) : 1;
-    for (std::int64_t tick = 0; tick < ticks && Running(); ++tick) {
-        Tick();
-    }
+    Tick(static_cast<int>(ticks - 1));
 }
 
 std::unique_ptr<TickSource> HalfSecondTicks(QObject* parent, const char* name) {

@@ -19,7 +19,7 @@ using TickSourceFactory =
 
 // Ticks from a Qt timer, a child of the window by the given name, every half second. The ticks
 // may outlive the window, as the core's do the main window: the timer goes with the window.
-// Ticks that count time make up, on a late timeout, the ticks the timer fell behind the clock.
+// Ticks that count time tell, on a late timeout, how many ticks the timer fell behind the clock.
 class TimerTicks final : public TickSource {
 public:
     enum class Lateness { Skipped, MadeUp };
@@ -41,9 +41,9 @@ private:
     QElapsedTimer sinceStart_;
 };
 
-// The ticks of what moves on the screen: a late one is one tick.
+// The ticks of what moves on the screen: a late one tells of none missed.
 std::unique_ptr<TickSource> HalfSecondTicks(QObject* parent, const char* name);
-// The ticks the tracker counts connected seconds on: a late one makes up those it missed.
+// The ticks the tracker counts connected seconds on: a late one tells of those it missed.
 std::unique_ptr<TickSource> CountingTicks(QObject* parent, const char* name);
 
 }  // namespace orvetto

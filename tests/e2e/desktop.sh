@@ -204,6 +204,11 @@ private_bus() {
         exec dbus-run-session -- bash "$0" "$@" 3>&1 4>&2 >"$home/bus.log" 2>&1
 }
 
+# tell_failed_command STATUS COMMAND: the script's own; a subshell's failure is its caller's to judge.
+tell_failed_command() {
+    [ "$BASH_SUBSHELL" -ne 0 ] || echo "ended by a failed command (status $1): $2" >&2
+}
+
 # desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end; NAME also
 # names what a failure leaves in artifacts.
 desktop_begin() {
@@ -211,6 +216,9 @@ desktop_begin() {
     scratch=$(mktemp -d "/tmp/orvetto-$1.XXXXXX")
     trap desktop_cleanup EXIT
     trap 'fail "interrupted${awaiting:+ while waiting for $awaiting}"' TERM INT HUP
+    # A command whose failure ends the script is named, with its status, as it ends it.
+    set -E
+    trap 'tell_failed_command $? "$BASH_COMMAND"' ERR
     # Nothing of the session the script runs in may reach the programs it starts: no session bus,
     # whose tray would take the icon, no settings or themes of the user's.
     # A run on a bus of its own (private_bus) keeps that bus and its home folder.

@@ -109,7 +109,7 @@ TEST(SettingsFailures, UnwritableAutostartFolderLeavesTheOtherStepsDone) {
     EXPECT_EQ(rig.form2->Caption()->text(), "   Orvetto");
     EXPECT_FALSE(rig.form2->findChild<QWidget*>("StatusBar")->isVisibleTo(rig.form2.get()));
     EXPECT_EQ(rig.form2->palette().color(QPalette::Window).rgb(), QColor(0x20, 0x20, 0x20).rgb());
-    EXPECT_EQ(rig.core->Options().Settings().SaveInterval, 7);
+    EXPECT_EQ(rig.core->Options().Record().SaveInterval, 7);
 
     rig.OpenDialog();
     EXPECT_EQ(rig.ErrorsSinceOpening(), 1u);

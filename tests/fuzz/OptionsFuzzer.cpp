@@ -35,13 +35,13 @@ void CheckFailure(const IoError& error, const MemoryFileSystem& fileSystem) {
 // The stored settings as read, in a scheme the folder holds, whose colours are the current ones.
 void CheckLoaded(const TOption& options, const OptionRecBytes& stored,
                  const MemoryFileSystem& fileSystem) {
-    FUZZ_REQUIRE(options.Settings().ShowStatusBar == (stored[21] != 0));
-    FUZZ_REQUIRE(options.Settings().MovingCaption == (stored[22] != 0));
-    FUZZ_REQUIRE(options.Settings().ConfirmActions == (stored[23] != 0));
-    FUZZ_REQUIRE(options.Settings().RunAtStartup == (stored[24] != 0));
-    FUZZ_REQUIRE(options.Settings().ShowOnStart == (stored[25] != 0));
-    FUZZ_REQUIRE(options.Settings().SaveInterval == stored[26]);
-    FUZZ_REQUIRE(options.Settings().SchemeNameField[0] <= kSchemeNameLength);
+    FUZZ_REQUIRE(options.Record().ShowStatusBar == (stored[21] != 0));
+    FUZZ_REQUIRE(options.Record().MovingCaption == (stored[22] != 0));
+    FUZZ_REQUIRE(options.Record().ConfirmActions == (stored[23] != 0));
+    FUZZ_REQUIRE(options.Record().RunAtStartup == (stored[24] != 0));
+    FUZZ_REQUIRE(options.Record().ShowOnStart == (stored[25] != 0));
+    FUZZ_REQUIRE(options.Record().SaveInterval == stored[26]);
+    FUZZ_REQUIRE(options.Record().SchemeNameField[0] <= kSchemeNameLength);
 
     const SchemeListing& schemes = options.Schemes;
     FUZZ_REQUIRE(schemes.selected >= 0 &&

@@ -33,7 +33,7 @@ wine_begin() {
     # engines that wine would offer to install.
     export WINEDLLOVERRIDES="rasapi32=n;mscoree=;mshtml="
     start_display
-    wine_run wineboot --init >"$scratch/wineboot.log" 2>&1
+    make_prefix
     "$wine_dir/wineserver" -w
     # Every program of the prefix on the one virtual desktop, named "shell", which has a taskbar.
     wine_run reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f >/dev/null 2>&1
@@ -43,6 +43,19 @@ wine_begin() {
     set_connections 0
     export ORVETTO_FAKE_RAS_FILE='C:\ras-answer.txt'
     program_folder=$WINEPREFIX/drive_c/Orvetto
+}
+
+# Now and then wine ends a program at once, saying nothing, with a status that is not 0, as the
+# Windows domain tests see too: a prefix whose making ended so is made once more.
+make_prefix() {
+    local status=0
+    wine_run wineboot --init >"$scratch/wineboot.log" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || return 0
+    echo "wineboot --init ended with status $status; making the prefix once more" >&2
+    "$wine_dir/wineserver" -k 2>/dev/null || true
+    "$wine_dir/wineserver" -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    wine_run wineboot --init >>"$scratch/wineboot.log" 2>&1
 }
 
 wine_on_cleanup() { "$wine_dir/wineserver" -k 2>/dev/null || true; }
