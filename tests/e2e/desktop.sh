@@ -204,9 +204,10 @@ private_bus() {
         exec dbus-run-session -- bash "$0" "$@" 3>&1 4>&2 >"$home/bus.log" 2>&1
 }
 
-# tell_failed_command STATUS COMMAND: the script's own; a subshell's failure is its caller's to judge.
+# tell_failed_command STATUS COMMAND: told when the failure ends the script, which it does in the
+# script itself (not in a subshell, whose failure is its caller's to judge) when it stops on errors.
 tell_failed_command() {
-    [ "$BASH_SUBSHELL" -ne 0 ] || echo "ended by a failed command (status $1): $2" >&2
+    [ "$BASH_SUBSHELL" -ne 0 ] || [[ $- != *e* ]] || echo "ended by a failed command (status $1): $2" >&2
 }
 
 # desktop_begin NAME: a scratch folder for this run in $scratch, removed at the end; NAME also
