@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace orvetto {
@@ -15,6 +16,10 @@ struct Timeouts {
     std::vector<int> at;     // milliseconds after the start
     std::vector<int> ticks;  // given on each
 };
+
+void PrintTo(const Timeouts& timeouts, std::ostream* out) {
+    *out << timeouts.what;
+}
 
 class TickCatchUpTest : public ::testing::TestWithParam<Timeouts> {};
 

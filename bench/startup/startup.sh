@@ -14,10 +14,7 @@ check_programs() {
     if [ "$#" -lt 2 ] || [ "$#" -gt 3 ]; then
         fail "usage: $0 ORVETTO TRAY_BASELINE [REPETITIONS]"
     fi
-    local binary
-    for binary in "$1" "$2"; do
-        [ -x "$binary" ] || fail "$binary is not an executable"
-    done
+    require_executables "$1" "$2"
 }
 
 # prepare NAME PROGRAM SHOWN GONE: the program in a folder of its own, started there once until

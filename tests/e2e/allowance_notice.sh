@@ -80,7 +80,7 @@ run_test() {
 }
 
 [ "$#" -eq 2 ] || fail "usage: $0 ORVETTO ARTIFACTS"
-[ -x "$1" ] || fail "$1 is not an executable"
+require_executables "$1"
 require_desktop_tools
 bound_time "$overall_limit_seconds" "$@"
 private_bus "$@"

@@ -35,6 +35,14 @@ require_tools() {
     done
 }
 
+# require_executables FILE...: the built programs a script was given, each one it can run.
+require_executables() {
+    local binary
+    for binary in "$@"; do
+        [ -x "$binary" ] || fail "$binary is not an executable"
+    done
+}
+
 require_desktop_tools() {
     require_tools Xvfb openbox trayer xdotool xwininfo xprop import convert compare timeout setpriv
 }

@@ -167,9 +167,7 @@ run_inside() {
 run_when_inside "$@"
 
 [ "$#" -eq 4 ] || fail "usage: $0 ORVETTO PPPLINK LOGDUMP OPTEDIT"
-for binary in "$@"; do
-    [ -x "$binary" ] || fail "$binary is not an executable"
-done
+require_executables "$@"
 check_preconditions
 # A session that crosses midnight is split in two; start well clear of it.
 wait_clear_of_midnight 90

@@ -230,7 +230,7 @@ run_test() {
 }
 
 [ "$#" -eq 2 ] || fail "usage: $0 ORVETTO ARTIFACTS"
-[ -x "$1" ] || fail "$1 is not an executable"
+require_executables "$1"
 require_tools gnome-shell Xvfb dbus-daemon gsettings gdbus xdotool xwininfo xprop import convert \
     timeout setpriv
 [ -d "/usr/share/gnome-shell/extensions/$extension" ] ||

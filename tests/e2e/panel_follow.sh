@@ -70,7 +70,7 @@ check_follow() {
 
 [ "$#" -eq 2 ] || fail "usage: $0 ORVETTO ARTIFACTS"
 orvetto=$1 artifacts=$2
-[ -x "$orvetto" ] || fail "$orvetto is not an executable"
+require_executables "$orvetto"
 require_tools Xvfb openbox trayer lxqt-panel xdotool xwininfo xprop import timeout setpriv gdbus
 bound_time "$overall_limit_seconds" "$@"
 private_bus "$@"

@@ -394,7 +394,7 @@ case $1 in
     lxqt) panel_program=lxqt-panel ;;
     *) fail "unknown desktop $1 (xfce-dbus, xfce-xembed, lxqt)" ;;
 esac
-[ -x "$2" ] || fail "$2 is not an executable"
+require_executables "$2"
 require_tools Xvfb openbox xdotool xwininfo xprop import convert timeout setpriv gdbus \
     "$panel_program"
 bound_time "$overall_limit_seconds" "$@"

@@ -186,7 +186,7 @@ check_shell_restart() {
 
 [ "$#" -eq 2 ] || fail "usage: $0 ORVETTO ARTIFACTS"
 orvetto=$1 artifacts=$2
-[ -x "$orvetto" ] || fail "$orvetto is not an executable"
+require_executables "$orvetto"
 require_tools Xvfb kwin_x11 plasmashell kded5 kglobalaccel5 dbus-daemon xdotool xwininfo xprop \
     import convert compare timeout setpriv gdbus
 [ -x "$activity_manager" ] || unmet "needs kactivitymanagerd (scripts/install-deps.sh test)"

@@ -175,9 +175,7 @@ run_when_inside "$@"
 
 [ "$#" -eq 3 ] || { [ "$#" -eq 4 ] && [ "$4" = mobile ]; } ||
     fail "usage: $0 ORVETTO PPPLINK LOGDUMP [mobile]"
-for binary in "$1" "$2" "$3"; do
-    [ -x "$binary" ] || fail "$binary is not an executable"
-done
+require_executables "$1" "$2" "$3"
 check_preconditions
 # A session that crosses midnight is split in two; start well clear of it.
 wait_clear_of_midnight 60

@@ -232,8 +232,6 @@ run_inside() {
 run_when_inside "$@"
 
 [ "$#" -eq 4 ] || fail "usage: $0 ORVETTO PPPLINK TOOLTIP_SAMPLE ARTIFACTS"
-for binary in "$1" "$2" "$3"; do
-    [ -x "$binary" ] || fail "$binary is not an executable"
-done
+require_executables "$1" "$2" "$3"
 check_preconditions
 enter_private_network "$overall_limit_seconds" "$@"

@@ -81,7 +81,7 @@ run_test() {
 }
 
 [ "$#" -eq 2 ] || fail "usage: $0 ORVETTO ARTIFACTS"
-[ -x "$1" ] || fail "$1 is not an executable"
+require_executables "$1"
 require_tools weston weston-screenshooter convert timeout setpriv
 compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null || unmet "needs Qt's Wayland platform (qt6-wayland)"
 bound_time "$overall_limit_seconds" "$@"

@@ -248,9 +248,7 @@ run_test() {
 }
 
 [ "$#" -eq 4 ] || fail "usage: $0 ORVETTO LOGSEED OPTEDIT ARTIFACTS"
-for binary in "$1" "$2" "$3"; do
-    [ -x "$binary" ] || fail "$binary is not an executable"
-done
+require_executables "$1" "$2" "$3"
 require_desktop_tools
 require_tools xlogo stat
 bound_time "$overall_limit_seconds" "$@"

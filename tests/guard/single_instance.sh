@@ -322,7 +322,7 @@ case $1 in
     twenty-at-once | killed-copy | other-user | one-folder | planted-locks | open-runtime | no-cache) ;;
     *) fail "no scenario $1" ;;
 esac
-[ -x "$2" ] || fail "$2 is not an executable"
+require_executables "$2"
 require_desktop_tools
 require_tools flock stat
 if [ "$1" = other-user ]; then

@@ -60,10 +60,7 @@ reliability_main() {
     fi
     [ "$#" -ge 6 ] ||
         fail "usage: $0 ORVETTO PPPLINK LOGDUMP LOGSEED ERRORBOX_SAMPLE ARTIFACTS [MORE...]"
-    local binary
-    for binary in "${@:1:5}"; do
-        [ -x "$binary" ] || fail "$binary is not an executable"
-    done
+    require_executables "${@:1:5}"
     check_preconditions
     exec timeout --kill-after=10 "$limit" unshare --mount --net -- bash "$0" --inside "$@"
 }
