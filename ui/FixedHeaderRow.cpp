@@ -23,8 +23,9 @@ void FixedHeaderRow::SetFace(const QColor& face) {
     viewport()->update();
 }
 
+// The row's height is fixed, so no header text need be measured (which would load the fonts).
 QSize FixedHeaderRow::sizeHint() const {
-    return {QHeaderView::sizeHint().width(), height_};
+    return {length(), height_};
 }
 
 void FixedHeaderRow::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {

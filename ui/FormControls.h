@@ -8,13 +8,22 @@
 
 namespace orvetto {
 
+// A control of a form with its caption, placed at a point, its size to be fitted to its text
+// later: measuring a text loads the fonts, which a window that starts hidden leaves to its first
+// show.
+template <typename Control>
+Control* PlacedUnsized(QWidget* parent, const char* name, const QString& text, QPoint at) {
+    auto* control = new Control(text, parent);
+    control->setObjectName(name);
+    control->move(at);
+    return control;
+}
+
 // A control of a form with its caption, placed at a point and sized to its text (a label, a
 // check box, ...).
 template <typename Control>
 Control* Placed(QWidget* parent, const char* name, const QString& text, QPoint at) {
-    auto* control = new Control(text, parent);
-    control->setObjectName(name);
-    control->move(at);
+    auto* control = PlacedUnsized<Control>(parent, name, text, at);
     control->adjustSize();
     return control;
 }

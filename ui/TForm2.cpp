@@ -115,13 +115,25 @@ void TForm2::FollowSettings(SettingsView& window) {
     core_.AddSettingsView(window);
 }
 
+// The picker's field lays its text out as soon as it is made, which loads the fonts: it is made
+// at the window's first show, with the days it offers, the picked day and the colours in force.
+void TForm2::MakeDatePicker() {
+    datePicker_ = new DatePicker(datePanel_);
+    datePicker_->setObjectName("DateTime");
+    datePicker_->setGeometry(112, 3, 150, 21);
+    datePicker_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    datePicker_->setDisplayFormat("d MMMM yyyy 'г.'");
+    PaintText(datePicker_, 0x003A5065);
+    datePicker_->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
+    datePicker_->setDate(ToQDate(core_.View().picked));
+    PaintDatePicker();
+    WatchDatePickerForMenus();
+    connect(datePicker_, &QDateEdit::dateChanged, this, &TForm2::PickedDayChanged);
+    datePicker_->show();
+}
+
 void TForm2::StartUp() {
     PaintScheme(kBrickScheme);
-    datePicker_->setDateRange(ToQDate(kFirstDay), ToQDate(kEndDay - 1));
-    {
-        QSignalBlocker quiet(datePicker_);
-        datePicker_->setDate(ToQDate(core_.View().picked));
-    }
     // A failure here is shown once the event loop runs, as a tick's is: the tray icon is set up
     // first, and the core's ticks go on while the box is open.
     RunTimerHandler(this, [this] { core_.LoadDayTable(); });
@@ -148,6 +160,9 @@ void TForm2::TellAllowanceWarning(const QString& title, const QString& text) {
 
 void TForm2::showEvent(QShowEvent* event) {
     ChromeWindow::showEvent(event);
+    if (!textsMeasured_) {
+        MeasureTexts();
+    }
     if (!event->spontaneous() && !appliedForShow_) {
         ApplySettingsOnShow();
     }
@@ -352,9 +367,8 @@ void TForm2::ShowDayView() {
     ShowTrayToolTip();
     const DayView& view = core_.View();
     dayTotalLabel_->setText(Text(view.dayTotal));
-    dayTotalLabel_->adjustSize();
     monthTotalLabel_->setText(Text(view.monthTotal));
-    monthTotalLabel_->adjustSize();
+    FitTotals();
     if (shownRevision_ == view.table.Revision()) {
         return;
     }

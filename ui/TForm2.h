@@ -100,6 +100,11 @@ private:
     MenuPanelWidget* AddMenuPanel(MenuPanel panel, const char* name, const QString& text,
                                   QWidget* parent, const QRect& geometry);
     void WatchMenuClosers();
+    void WatchDatePickerForMenus();
+    void MakeDatePicker();
+    void MeasureTexts();
+    void FitTotals();
+    void PaintDatePicker();
     void ShowMenuBar();
     void MenuItemReleased(MenuAction action);
     void SubItemReleased(MenuPanel item);
@@ -140,6 +145,9 @@ private:
     bool appliedForShow_ = false;
     bool quitAsked_ = false;
     bool followingScreen_ = false;
+    // Until the first show no text is measured and the date picker is not made.
+    bool textsMeasured_ = false;
+    TSchemeRec scheme_;
     std::function<bool()> trayAvailable_;
     std::u32string scrollText_;
     std::unique_ptr<TForm1> settingsDialog_;
@@ -152,6 +160,7 @@ private:
     QLabel* upperItemLabel_ = nullptr;
     QLabel* lowerItemLabel_ = nullptr;
     QFrame* datePanel_ = nullptr;
+    QLabel* datePromptLabel_ = nullptr;
     DatePicker* datePicker_ = nullptr;
     QTableWidget* table_ = nullptr;
     QFrame* totalsPanel_ = nullptr;

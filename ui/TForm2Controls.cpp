@@ -60,11 +60,12 @@ private:
 
 void ShapeTable(QTableWidget* table) {
     table->setObjectName("Table");
-    table->setColumnCount(DayTable::kColumns);
     // The header texts stand in a fixed row of their own above the rows that scroll; the table's
-    // row 0, which holds them too, stays hidden, so row numbers are those of the day table.
+    // row 0, which holds them too, stays hidden, so row numbers are those of the day table. The
+    // headers are in place before the columns, which Qt's own would measure.
     table->setHorizontalHeader(new FixedHeaderRow(15, table));
     table->verticalHeader()->hide();
+    table->setColumnCount(DayTable::kColumns);
     table->verticalHeader()->setDefaultSectionSize(15);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -94,20 +95,14 @@ void TForm2::BuildControls() {
     BuildMenus();
 
     datePanel_ = Panel(client, "Panel1", QFrame::Sunken, {0, kPanel1Top, kClientWidth, 30});
-    Placed<QLabel>(datePanel_, "Label5", "  Выберите число:", {2, 7});
-    datePicker_ = new DatePicker(datePanel_);
-    datePicker_->setObjectName("DateTime");
-    datePicker_->setGeometry(112, 3, 150, 21);
-    datePicker_->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    datePicker_->setDisplayFormat("d MMMM yyyy 'г.'");
-    PaintText(datePicker_, 0x003A5065);
+    datePromptLabel_ = PlacedUnsized<QLabel>(datePanel_, "Label5", "  Выберите число:", {2, 7});
 
     table_ = new QTableWidget(client);
     ShapeTable(table_);
 
     totalsPanel_ = Panel(client, "Result", QFrame::Sunken, {0, 0, kClientWidth, kResultHeight});
-    dayTotalLabel_ = Placed<QLabel>(totalsPanel_, "Label1", "", {8, 1});
-    monthTotalLabel_ = Placed<QLabel>(totalsPanel_, "Label4", "", {8, 17});
+    dayTotalLabel_ = PlacedUnsized<QLabel>(totalsPanel_, "Label1", "", {8, 1});
+    monthTotalLabel_ = PlacedUnsized<QLabel>(totalsPanel_, "Label4", "", {8, 17});
     for (QWidget* totals :
          std::initializer_list<QWidget*>{totalsPanel_, dayTotalLabel_, monthTotalLabel_}) {
         totals->installEventFilter(new DoubleClickOpens(totals, [this] { OpenStatistics(); }));
@@ -120,24 +115,48 @@ void TForm2::BuildControls() {
     ArrangeBottomPanels();
 
     captionTicks_->OnTick([this](int) { CaptionTick(); });
-    connect(datePicker_, &QDateEdit::dateChanged, this, &TForm2::PickedDayChanged);
     connect(minimiseButton_, &ButtonPanel::released, this, &QWidget::showMinimized);
 }
 
+// At the first show the texts are measured: the labels take their texts' sizes, and the menus
+// theirs.
+void TForm2::MeasureTexts() {
+    textsMeasured_ = true;
+    MakeDatePicker();
+    datePromptLabel_->adjustSize();
+    FitTotals();
+    ShowMenuBar();
+}
+
+void TForm2::FitTotals() {
+    if (textsMeasured_) {
+        dayTotalLabel_->adjustSize();
+        monthTotalLabel_->adjustSize();
+    }
+}
+
 void TForm2::PaintScheme(const TSchemeRec& scheme) {
+    scheme_ = scheme;
     PaintChrome(scheme);
     PaintBackground(minimiseButton_, scheme.AccentColor);
     PaintText(minimiseButton_, scheme.TextColor);
     PaintBackground(datePanel_, scheme.PanelColor);
     PaintBackground(totalsPanel_, scheme.PanelColor);
     Paint(table_, QPalette::Base, scheme.WindowColor);
-    Paint(datePicker_, QPalette::Base, scheme.AccentColor);
+    static_cast<FixedHeaderRow*>(table_->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
+    PaintDatePicker();
+}
+
+void TForm2::PaintDatePicker() {
+    if (datePicker_ == nullptr) {
+        return;
+    }
+    Paint(datePicker_, QPalette::Base, scheme_.AccentColor);
     // The field's focus frame, which the picker draws, in the scheme's colours, not the style's;
     // its selected section, which the text inside it draws, in the desktop's highlight.
-    Paint(datePicker_, QPalette::Highlight, scheme.TextColor);
-    Paint(datePicker_, QPalette::HighlightedText, scheme.CaptionTextColor);
+    Paint(datePicker_, QPalette::Highlight, scheme_.TextColor);
+    Paint(datePicker_, QPalette::HighlightedText, scheme_.CaptionTextColor);
     PaintDesktopSelection(datePicker_->findChild<QLineEdit*>());
-    static_cast<FixedHeaderRow*>(table_->horizontalHeader())->SetFace(ColourOf(scheme.AccentColor));
 }
 
 // The status bar lies along the bottom edge with the totals directly above it; without it the

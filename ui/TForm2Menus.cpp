@@ -131,7 +131,9 @@ void TForm2::ShowMenuBar() {
     lowerItemLabel_->setText(QString::fromStdString(menu_.LowerText()));
     int width = 0;
     for (QLabel* label : {upperItemLabel_, lowerItemLabel_}) {
-        label->adjustSize();
+        if (textsMeasured_) {
+            label->adjustSize();
+        }
         label->parentWidget()->resize(label->width(), kItemHeight);
         width = std::max(width, label->width());
     }
@@ -242,16 +244,21 @@ void TForm2::OpenHelp() {
 }
 
 // The areas whose press closes the menus, and whose pointer moves take a highlight away.
+void TForm2::WatchDatePickerForMenus() {
+    datePicker_->installEventFilter(this);
+    datePicker_->setMouseTracking(true);
+    for (QWidget* part : datePicker_->findChildren<QWidget*>()) {
+        part->installEventFilter(this);
+    }
+}
+
 void TForm2::WatchMenuClosers() {
     QWidget* headerRow = table_->horizontalHeader()->viewport();
     for (QWidget* area : std::initializer_list<QWidget*>{menuBar_, datePanel_, table_->viewport(),
                                                          headerRow, totalsPanel_, dayTotalLabel_,
-                                                         monthTotalLabel_, Client(), datePicker_}) {
+                                                         monthTotalLabel_, Client()}) {
         area->installEventFilter(this);
         area->setMouseTracking(true);
-    }
-    for (QWidget* part : datePicker_->findChildren<QWidget*>()) {
-        part->installEventFilter(this);
     }
     table_->installEventFilter(this);
     qApp->installEventFilter(new HelpKey(this));

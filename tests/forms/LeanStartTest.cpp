@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the start leaves until it is needed: the settings dialog, the About box and the day
 // picker's calendar are made when first opened, and a main window that starts in the tray is
-// never shown, so never painted. The settings take effect at the start all the same, and a window
-// made later shows those in force.
+// never shown, so never painted, and measures no text, which would load the fonts: its date
+// picker is made and its labels sized at its first show. The settings take effect at the start all
+// the same, and a window made later shows those in force.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -86,6 +88,7 @@ TEST_F(LeanStartTest, IntoTheTrayNoWindowIsShownOrPaintedAndNoDialogMade) {
     EXPECT_FALSE(WindowMade("Form1"));
     EXPECT_FALSE(WindowMade("Form3"));
     EXPECT_EQ(form->findChild<QCalendarWidget*>(), nullptr);
+    EXPECT_EQ(form->findChild<DatePicker*>(), nullptr);
     EXPECT_TRUE(dir.Exists("Option.opt"));
     EXPECT_EQ(dir.Read("Кирпич.color"), test::SchemeFileBytes(kBrickScheme));
     EXPECT_TRUE(form->TrayIcon()->isVisible());
@@ -118,6 +121,37 @@ TEST_F(LeanStartTest, ADialogMadeLaterGivesTheColoursOfAMissingDefaultScheme) {
     dir.Remove("Ночь.color");
     core->ApplyOptions([](const std::string& line) { return line; });
     EXPECT_EQ(dir.Read("Кирпич.color"), test::SchemeFileBytes(kBrickScheme));
+}
+
+// The ticks of a start in the tray make no picker; the first show makes it with the picked day,
+// the scheme in force and the menus' watch, and sizes the labels to their texts.
+TEST_F(LeanStartTest, TheDatePickerIsMadeAndTheTextsMeasuredAtTheFirstShow) {
+    StoreNightWithoutStatusBar();
+    Start();
+    core->UseTicks(ticks.Make("MainTimer"));
+    ticks.Run("MainTimer", 2000);
+    ticks.Run("Timer1", 2000);
+    EXPECT_EQ(form->findChild<DatePicker*>(), nullptr);
+    core->PickDay(test::Day(2026, 12, 17));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto* picker = form->findChild<DatePicker*>("DateTime");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->geometry(), QRect(112, 3, 150, 21));
+    EXPECT_EQ(picker->date(), QDate(2026, 12, 17));
+    EXPECT_EQ(picker->palette().color(QPalette::Base), ColourOf(kNight.AccentColor));
+    for (const char* name : {"Label5", "Label1", "Label4"}) {
+        auto* label = form->findChild<QLabel*>(name);
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        EXPECT_EQ(label->size(), label->sizeHint()) << name;
+    }
+    picker->setDate(QDate(2026, 12, 18));
+    EXPECT_EQ(core->View().picked, test::Day(2026, 12, 18));
+    QTest::mousePress(form->findChild<QWidget*>("MEdit"), Qt::LeftButton, {}, {3, 3});
+    ASSERT_TRUE(form->Menus().DropDownShown());
+    QTest::mousePress(picker, Qt::LeftButton, {}, {10, 10});
+    EXPECT_FALSE(form->Menus().DropDownShown()) << "a press on the picker leaves the menu open";
 }
 
 TEST_F(LeanStartTest, TheCalendarIsMadeAtTheFirstPressOnThePickerInItsOwnColours) {

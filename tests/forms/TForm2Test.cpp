@@ -391,6 +391,8 @@ TEST_F(TForm2Test, TheTooltipAndTheLabelTellWhatIsLeftOfTheAllowance) {
 }
 
 TEST_F(TForm2Test, ControlsCarryTheirNamesAndPlaces) {
+    Store([](TOptionRec& o) { o.ShowOnStart = true; });
+    Start();
     for (const char* name :
          {"Capt", "Zakr", "Svernut", "SisMenu", "MFile", "MEdit", "MInform", "Panel1", "DateTime",
           "Table", "Result", "Label1", "Label4", "StatusBar"}) {
