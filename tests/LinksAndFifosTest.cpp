@@ -22,10 +22,6 @@ using test::Hms;
 using test::Records;
 using test::Session;
 
-const TSessionRec kFirst = Session(Day(2004, 1, 5), Hms(10, 0, 0), Hms(0, 40, 30));
-const TSessionRec kSecond = Session(Day(2004, 1, 5), Hms(12, 0, 0), Hms(0, 30, 45));
-const TSessionRec kWaiting = Session(Day(2004, 1, 6), Hms(9, 0, 0), Hms(1, 0, 0));
-
 // Links and FIFOs where the program's files belong, on the real disk.
 class LinksAndFifos : public test::SessionFilesFixture {};
 
