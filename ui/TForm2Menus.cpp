@@ -243,7 +243,7 @@ void TForm2::OpenHelp() {
     });
 }
 
-// The areas whose press closes the menus, and whose pointer moves take a highlight away.
+// The date field and its parts are among the areas below, from the field's making on.
 void TForm2::WatchDatePickerForMenus() {
     datePicker_->installEventFilter(this);
     datePicker_->setMouseTracking(true);
@@ -252,6 +252,7 @@ void TForm2::WatchDatePickerForMenus() {
     }
 }
 
+// The areas whose press closes the menus, and whose pointer moves take a highlight away.
 void TForm2::WatchMenuClosers() {
     QWidget* headerRow = table_->horizontalHeader()->viewport();
     for (QWidget* area : std::initializer_list<QWidget*>{menuBar_, datePanel_, table_->viewport(),
