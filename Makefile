@@ -44,12 +44,13 @@ bench-startup: build-for-tests
 fuzz:
 	@scripts/fuzz.sh
 
-# Every test again, built with the address and undefined-behaviour sanitizers in build-asan.
+# Every test again, built with the address and undefined-behaviour sanitizers in build-asan,
+# side by side as make test runs them.
 sanitize:
 	@scripts/install-deps.sh test sanitize
 	cmake --preset asan
 	cmake --build --preset asan
-	ctest --preset asan
+	ctest --preset asan --parallel $(TEST_JOBS)
 
 # The Windows side, under wine, with no display of the user's and in wine prefixes that the runs
 # make anew (never ~/.wine): first the domain and the Windows platform layer cross-built with
